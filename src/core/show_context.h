@@ -1,0 +1,107 @@
+// ShowContext: the one engine record every part and render routine works through: camera and
+// light camera, light and material defaults, the loading-progress callback, the performance log,
+// the pass parameters, and (added by their subsystems) textures, programs, models and the outline
+// font. One instance in static storage (showContext); nothing in it is allocated per frame.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "render/vec3.h"
+
+struct FrameInput;
+
+// Eye, target and up of a camera; serves the view camera and the light's point of view alike.
+struct CameraRecord {
+    Vec3 eye;
+    Vec3 target;
+    Vec3 up;
+
+    // Each of eye, target and up becomes from + (to - from) * t, with t rounded to float and the
+    // Vec3 state rules applied (an undefined vector blends to the origin). from and to may be
+    // this record.
+    void BlendCamera(double t, const CameraRecord& from, const CameraRecord& to);
+};
+
+// One performance-log entry: a tenth of a second of show time.
+struct PerfSample {
+    double time = 0.0;  // seconds of show clock
+    double fps = 0.0;   // frames per second (0 while no frame started in this tenth)
+    int value = 0;
+};
+
+struct ShowContext {
+    // --- Progress: loaders report each resource through Present; the show initialisation
+    // installs the loading screen's redraw here. Empty until then.
+    void (*progressCallback)(double step) = nullptr;
+
+    // --- Frame link: the FrameInput block the drawing part was given, for routines that only
+    // receive the context.
+    FrameInput* frameInput = nullptr;
+
+    // --- Window: opaque handle of the window layer, kept for building the outline font.
+    void* deviceContext = nullptr;
+
+    // --- Outline font (glyph metrics for 123 characters, display-list base): added by the
+    // outline-text module here.
+
+    // --- Light
+    Vec3 lightDirection{1.0f, 0.0f, 0.0f};      // directional light, towards the light
+    double lightAmbient[3] = {1.0, 1.0, 1.0};   // light-model ambient, 0..1
+
+    // --- Camera: rewritten by each part before it draws.
+    CameraRecord camera{Vec3(0.0f, 2.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)};
+    Vec3 spareVectors[3];  // not used by the show
+    CameraRecord lightCamera;  // the light's point of view for shadowed model drawing
+
+    // --- Material colours, 0..1
+    double materialAmbient[3] = {0.1, 0.1, 0.1};
+    double materialDiffuse[3] = {0.3, 0.6, 1.0};
+
+    // --- Model drawing state: the model renderer adds modelTransform and meshTransforms here,
+    // in front of materialAlpha, and the rest of its group after it.
+    double materialAlpha = 1.0;  // alpha of ApplyMaterial's colours and of model faces
+
+    // --- Performance log (see core/perf_log.h)
+    std::ofstream perfStream;
+    std::vector<PerfSample> perfSamples;  // trunc(perfDuration * 10) entries while open
+    double perfDuration = 0.0;            // seconds of show clock covered by the log
+
+    // --- Cg: the program table is added here by the shading module.
+
+    // --- Textures: the texture slot table is added here, in front of slotBase.
+    int slotBase = 0;  // base of the current part's texture slot numbers; 0 outside parts
+
+    // --- Models: the model slots are added here.
+
+    // --- Pass parameters
+    int screenMode = 2;             // 1 = 640x480, 2 = 800x600 inside the 1024x1024 target
+    std::uint8_t glowPass = 0;      // set while a glow pass draws
+    double fovOffset = 0.0;         // degrees added to the 75-degree vertical field of view
+    double nearPlane = 1.5;         // scene projection near plane
+    double farPlane = 100.0;        // scene projection far plane
+    int captureSize = 512;          // side of the glow captures, pixels
+
+    ShowContext() = default;
+    ShowContext(const ShowContext&) = delete;
+    ShowContext& operator=(const ShowContext&) = delete;
+
+    // Calls progressCallback with the step (seconds) if one is installed.
+    void Present(double step);
+    // Stores eye, target and up as floats, all states 1.
+    void SetCamera(double eyeX, double eyeY, double eyeZ, double targetX, double targetY,
+                   double targetZ, double upX, double upY, double upZ);
+    // gluLookAt with camera.
+    void ApplyCamera() const;
+    void SetMaterialColours(double ambientR, double ambientG, double ambientB, double diffuseR,
+                            double diffuseG, double diffuseB);
+    // Light 0 as a directional light along lightDirection; light-model ambient = lightAmbient;
+    // lighting and light 0 enabled.
+    void ApplyLight() const;
+    // Front ambient and diffuse from the material colours with materialAlpha, set through colour
+    // material (which is left disabled).
+    void ApplyMaterial() const;
+};
+
+// The one engine context of the process.
+extern ShowContext showContext;
