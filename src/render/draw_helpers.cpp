@@ -1,0 +1,98 @@
+// Drawing helpers: billboards, screen and sprite quads, sky box, beams, ribbons, point sprites.
+// Relies on the caller's matrix mode being GL_MODELVIEW for the quad helpers.
+#include "render/draw_helpers.h"
+
+
+namespace {
+
+// Keeps only the translation (and fourth row) of the modelview matrix, so whatever is drawn next
+// sits at the current origin's eye-space position, facing the viewer, unrotated and unscaled.
+void StripModelViewRotation()
+{
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    // Column-major: the upper-left 3 x 3 block is m[0..2], m[4..6], m[8..10].
+    m[0] = 1.0f, m[1] = 0.0f, m[2] = 0.0f;
+    m[4] = 0.0f, m[5] = 1.0f, m[6] = 0.0f;
+    m[8] = 0.0f, m[9] = 0.0f, m[10] = 1.0f;
+    glLoadMatrixf(m);
+}
+
+// The unit quad (-1..1) with texture coordinates s0..s1 x t0..t1.
+void EmitQuad(float s0, float t0, float s1, float t1)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(s1, t0);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(s1, t1);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(s0, t1);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glEnd();
+}
+
+void FacingQuad(bool rotate, double angle, double halfX, double halfY, float s, float t)
+{
+    StripModelViewRotation();
+    glScalef(static_cast<float>(halfX), static_cast<float>(halfY), 0.0f);
+    if (rotate) glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
+    EmitQuad(0.0f, 0.0f, s, t);
+}
+
+}  // namespace
+
+void DrawBillboard(double angle, double halfX, double halfY) { FacingQuad(true, angle, halfX, halfY, 1.0f, 1.0f); }
+
+void DrawBillboardTiled2(double angle, double halfX, double halfY)
+{
+    FacingQuad(true, angle, halfX, halfY, 2.0f, 2.0f);
+}
+
+void DrawBillboardTiled3(double angle, double halfX, double halfY)
+{
+    FacingQuad(true, angle, halfX, halfY, 3.0f, 3.0f);
+}
+
+void DrawBillboardUpright(double halfX, double halfY) { FacingQuad(false, 0.0, halfX, halfY, 1.0f, 1.0f); }
+
+TextureRange ScreenQuadRange(int sizeCode, int screenMode)
+{
+    if (sizeCode < 640) return {1.0f, 1.0f};
+    if (screenMode == 1) return {0.625f, 0.46875f};         // 640 x 480 of 1024 x 1024
+    return {0.78125f, 0.5859375f};                          // 800 x 600 of 1024 x 1024
+}
+
+void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double halfX, double halfY)
+{
+    const TextureRange range = ScreenQuadRange(sizeCode, screenMode);
+    FacingQuad(true, angle, halfX, halfY, range.s, range.t);
+}
+
+void DrawSpriteQuad(int type, double halfX, double halfY)
+{
+    StripModelViewRotation();
+    glScalef(static_cast<float>(halfX), static_cast<float>(halfY), 0.0f);
+    if (type < 0 || type > 3) {
+        glBegin(GL_QUADS);  // an unknown type draws nothing
+        glEnd();
+        return;
+    }
+    const float s0 = (type & 1) ? 0.5f : 0.0f;
+    const float t0 = (type & 2) ? 0.5f : 0.0f;
+    EmitQuad(s0, t0, s0 + 0.5f, t0 + 0.5f);
+}
+
+void EnablePointSprites(double k)
+{
+    const GLfloat attenuation[3] = {0.0f, 0.0f, static_cast<float>(k)};
+    glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, attenuation);
+    glPointParameterf(GL_POINT_SIZE_MIN, 0.0f);
+    glPointParameterf(GL_POINT_SIZE_MAX, 15540.0f);
+    glTexEnvf(GL_POINT_SPRITE, GL_COORD_REPLACE, 1.0f);
+    glPointSize(1.0f);
+    glEnable(GL_POINT_SPRITE);
+}
+
+void DisablePointSprites() { glDisable(GL_POINT_SPRITE); }

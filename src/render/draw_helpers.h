@@ -1,0 +1,39 @@
+// Immediate-mode drawing helpers every scene is built from: camera-facing quads (billboards made by
+// stripping the rotation from the current modelview matrix), a sprite-sheet quad, the sky box,
+// beams and ribbons turned towards the eye, and point-sprite set-up. Plain OpenGL 1.x calls.
+//
+// The quad helpers change the modelview matrix and do not restore it: push and pop around them.
+// Sizes are half-sizes in eye-space units at the current origin; angles are degrees.
+#pragma once
+#include <epoxy/gl.h>
+
+// Camera-facing quad at the current origin, rotated by angle about the view axis, texture
+// coordinates 0..1. Any rotation and scale of the modelview matrix are dropped.
+void DrawBillboard(double angle, double halfX, double halfY);
+// The same quad with the picture repeated twice (texture coordinates 0..2).
+void DrawBillboardTiled2(double angle, double halfX, double halfY);
+// The same quad with the picture repeated three times (texture coordinates 0..3).
+void DrawBillboardTiled3(double angle, double halfX, double halfY);
+// The same quad without rotation, texture coordinates 0..1.
+void DrawBillboardUpright(double halfX, double halfY);
+
+// The used part of a texture, as the screen quad samples it: for a size code of 640 or more the
+// lower-left region a screen capture filled in a 1024 x 1024 texture, (0.625, 0.46875) in screen
+// mode 1 (640 x 480) and (0.78125, 0.5859375) in screen mode 2 (800 x 600); below 640 the whole
+// texture (1, 1).
+struct TextureRange {
+    float s, t;
+};
+TextureRange ScreenQuadRange(int sizeCode, int screenMode);
+
+// Billboard showing a screen capture: texture coordinates 0..ScreenQuadRange(sizeCode, screenMode).
+void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double halfX, double halfY);
+
+// Camera-facing quad without rotation showing one quarter of the texture (lower left is (0, 0)):
+// type 0 lower left, 1 lower right, 2 upper left, 3 upper right; any other type emits no vertex.
+void DrawSpriteQuad(int type, double halfX, double halfY);
+
+// Point sprites for particle points: size falls off as 1 / (sqrt(k) * distance), texture
+// coordinates replaced across each point, point size 1.
+void EnablePointSprites(double k);
+void DisablePointSprites();
