@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "render/outline_text.h"
 #include "render/vec3.h"
 
 struct FrameInput;
@@ -42,8 +43,10 @@ struct ShowContext {
     // --- Window: opaque handle of the window layer, kept for building the outline font.
     void* deviceContext = nullptr;
 
-    // --- Outline font (glyph metrics for 123 characters, display-list base): added by the
-    // outline-text module here.
+    // --- Outline font (render/outline_text.h): metrics of codes 0..122 (the rest stay zero), em
+    // units; the glyph of code c is display list fontListBase + c.
+    GlyphMetricsFloat glyphMetrics[kGlyphListCount] = {};
+    unsigned fontListBase = 0;
 
     // --- Light
     Vec3 lightDirection{1.0f, 0.0f, 0.0f};      // directional light, towards the light

@@ -2,6 +2,7 @@
 // faces, quads for the side walls, and the cell-increment translation at the end of each list.
 #include "render/outline_text.h"
 
+#include "core/show_context.h"
 #include "platform/glyph_outlines.h"
 
 #include <epoxy/gl.h>
@@ -124,4 +125,11 @@ double CentringShift(const GlyphMetricsFloat* metrics, const char* text)
 void CallGlyph(unsigned fontListBase, unsigned char c)
 {
     glCallList(fontListBase + c);
+}
+
+void CreateOutlineFont(ShowContext& context)
+{
+    const GlyphOutlineSet outlines =
+        LoadGlyphOutlines(kOutlineFontFile, kOutlineFontFace, 0, kGlyphsBuilt, kGlyphDeviation);
+    context.fontListBase = BuildGlyphLists(outlines, kGlyphDepth, context.glyphMetrics);
 }

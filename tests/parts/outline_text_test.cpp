@@ -2,18 +2,17 @@
 // extruded shape seen from the front, back and side, and the centring arithmetic.
 #include "gl_fixture.h"
 
-#include "platform/glyph_outlines.h"
+#include "core/show_context.h"
 #include "render/outline_text.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/glu.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
-
-const char* kTestFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 class OutlineTextTest : public ::testing::Test
 {
@@ -21,9 +20,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.Ok()) << gl.error;
-        const GlyphOutlineSet outlines = LoadGlyphOutlines(kTestFont, kOutlineFontFace, 0, kGlyphsBuilt,
-                                                           kGlyphDeviation);
-        base = BuildGlyphLists(outlines, kGlyphDepth, metrics.data());
+        // The tests' folder has no meshes/airone.ttf: this is the fontconfig fallback path.
+        CreateOutlineFont(*context);
+        base = context->fontListBase;
+        metrics = context->glyphMetrics;
     }
 
     // Orthographic view of [-0.5, 1.5] x [-0.5, 1.5] (em) looking down -z, after `turn` degrees
@@ -47,7 +47,8 @@ protected:
     }
 
     GlTestContext gl;
-    std::vector<GlyphMetricsFloat> metrics = std::vector<GlyphMetricsFloat>(kGlyphListCount);
+    std::unique_ptr<ShowContext> context = std::make_unique<ShowContext>();
+    const GlyphMetricsFloat* metrics = nullptr;
     unsigned base = 0;
 };
 
