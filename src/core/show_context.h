@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/outline_text.h"
+#include "render/texture_slots.h"
 #include "render/vec3.h"
 
 struct FrameInput;
@@ -72,7 +73,8 @@ struct ShowContext {
 
     // --- Cg: the program table is added here by the shading module.
 
-    // --- Textures: the texture slot table is added here, in front of slotBase.
+    // --- Textures (render/texture_slots.h, loaders in render/texture_loader.h)
+    TextureSlots textureSlots;
     int slotBase = 0;  // base of the current part's texture slot numbers; 0 outside parts
 
     // --- Models: the model slots are added here.

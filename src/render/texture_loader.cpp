@@ -1,0 +1,223 @@
+// Texture loaders (see texture_loader.h): the open sequence, the CPU filters and the uploads.
+#include "render/texture_loader.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/show_context.h"
+#include "render/jpeg_decoder.h"
+#include "render/scrambled_file_source.h"
+#include "render/texture_slots.h"
+
+namespace {
+
+constexpr double kLoadStep = 0.1;  // seconds of loading-screen time reported per picture file
+
+// The picture could not be read: tell the user which file, then end the show (exit code 0, as
+// for every start-up failure of a data file).
+[[noreturn]] void FailPicture(const char* caption, const char* path, const char* detail)
+{
+    if (detail && detail[0]) std::fprintf(stderr, "%s: %s (%s)\n", caption, path, detail);
+    else std::fprintf(stderr, "%s: %s\n", caption, path);
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3
+};
+
+// Opens path on source and reads the whole picture (rows top first unless bottomFirst).
+// recordSlot >= 0 adds the file to the load list. openCaption is the caption used when the file
+// cannot be opened.
+Picture ReadPicture(ScrambledFileSource& source, const char* path, const char* openCaption, bool bottomFirst,
+                    int recordSlot, ShowContext& context)
+{
+    (void)context;
+    (void)recordSlot;
+    if (!source.Open(path)) FailPicture(openCaption, path, "cannot open");
+    JpegDecoder decoder;
+    if (decoder.Open(source) != 0) FailPicture("Jpg !", path, decoder.ErrorText());
+    Picture picture;
+    picture.width = decoder.Width();
+    picture.height = decoder.Height();
+    if (!decoder.Start()) FailPicture("Jpg !", path, decoder.ErrorText());
+    const size_t w = static_cast<size_t>(picture.width);
+    picture.rgb.resize(w * picture.height * 3);
+    std::vector<std::uint8_t> row(w * 4);
+    for (int k = 0; k < picture.height; ++k) {
+        if (!decoder.ReadRow(row.data())) FailPicture("Jpg !", path, decoder.ErrorText());
+        const int r = bottomFirst ? picture.height - 1 - k : k;
+        std::uint8_t* out = picture.rgb.data() + static_cast<size_t>(r) * w * 3;
+        for (size_t x = 0; x < w; ++x) {
+            out[x * 3 + 0] = row[x * 4 + 0];
+            out[x * 3 + 1] = row[x * 4 + 1];
+            out[x * 3 + 2] = row[x * 4 + 2];
+        }
+    }
+    return picture;
+}
+
+// Generates a texture into the slot's entry, binds it, sets linear filtering (no mipmaps) and
+// uploads the pixels (null: undefined contents). Rows are tightly packed.
+void CreateTexture(ShowContext& context, int slot, int width, int height, bool rgba, const void* pixels)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    const int entry = ResolveSlot(context, slot);
+    if (entry >= 0) context.textureSlots.names[entry] = name;
+    else std::fprintf(stderr, "texture slot %d is outside the slot table\n", slot);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // RGB rows of odd widths are not 4-byte aligned
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, width, height, 0, rgba ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+// Colour from the first picture (bottom row first) and alpha from the second picture's green
+// channel. Buffer row 0 stays transparent black: file row k goes to row max(height - 1 - k, 1),
+// so the last file row lands on row 1 together with the row above it.
+std::vector<std::uint8_t> ReadColourWithAlpha(ShowContext& context, const char* colourPath, const char* alphaPath,
+                                              int slot, int* width, int* height)
+{
+    ScrambledFileSource source;
+    const Picture colour = ReadPicture(source, colourPath, "Jpg !", true, slot, context);
+    const Picture alpha = ReadPicture(source, alphaPath, "Jpg !", false, -1, context);
+    if (alpha.width != colour.width || alpha.height != colour.height)
+        FailPicture("Jpg !", alphaPath, "alpha picture size differs from the colour picture");
+    const int w = alpha.width, h = alpha.height;
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+    for (int k = 0; k < h; ++k) {
+        int r = h - 1 - k;
+        if (r < 1) r = 1;
+        if (r >= h) continue;  // a one-row picture has no row 1
+        const std::uint8_t* a = alpha.rgb.data() + static_cast<size_t>(k) * w * 3;
+        const std::uint8_t* c = colour.rgb.data() + static_cast<size_t>(r) * w * 3;
+        std::uint8_t* out = rgba.data() + static_cast<size_t>(r) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            out[x * 4 + 0] = c[x * 3 + 0];
+            out[x * 4 + 1] = c[x * 3 + 1];
+            out[x * 4 + 2] = c[x * 3 + 2];
+            out[x * 4 + 3] = a[x * 3 + 1];
+        }
+    }
+    *width = w;
+    *height = h;
+    return rgba;
+}
+
+}  // namespace
+
+void LoadTexture(ShowContext& context, const char* path, int slot)
+{
+    context.Present(kLoadStep);
+    ScrambledFileSource source;
+    const Picture picture = ReadPicture(source, path, "Jpg", true, slot, context);
+    CreateTexture(context, slot, picture.width, picture.height, false, picture.rgb.data());
+}
+
+void LoadTextureWithAlpha(ShowContext& context, const char* colourPath, const char* alphaPath, int slot)
+{
+    context.Present(kLoadStep);
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> rgba = ReadColourWithAlpha(context, colourPath, alphaPath, slot, &w, &h);
+    CreateTexture(context, slot, w, h, true, rgba.data());
+}
+
+void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alphaPath, int first, int count)
+{
+    context.Present(kLoadStep);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> level = ReadColourWithAlpha(context, colourPath, alphaPath, first, &w, &h);
+    for (int i = 0; i < count; ++i) {
+        CreateTexture(context, first + i, w, h, true, level.data());
+        if (i + 1 < count) level = BlurChainStep(level, w, h, i);
+    }
+}
+
+void LoadNormalMap(ShowContext& context, const char* path, int slot)
+{
+    ScrambledFileSource source;
+    const Picture picture = ReadPicture(source, path, "Jpg !", false, slot, context);
+    const size_t count = static_cast<size_t>(picture.width) * picture.height;
+    std::vector<std::uint8_t> heights(count);
+    for (size_t i = 0; i < count; ++i) heights[i] = picture.rgb[i * 3];
+    const std::vector<std::uint8_t> topFirst = NormalMapFromHeights(heights, picture.width, picture.height);
+    // Bottom row first, as GL expects.
+    std::vector<std::uint8_t> rgb(topFirst.size());
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(topFirst.data() + static_cast<size_t>(y) * rowBytes, rowBytes,
+                    rgb.data() + static_cast<size_t>(picture.height - 1 - y) * rowBytes);
+    CreateTexture(context, slot, picture.width, picture.height, false, rgb.data());
+}
+
+void CreateBlankTexture(ShowContext& context, int slot, int width, int height)
+{
+    const std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * height * 3, 0);
+    CreateTexture(context, slot, width, height, false, zeros.data());
+}
+
+void LoadFilmTexture(ShowContext& context)
+{
+    LoadTexture(context, "textures/superfilm3.jpg", FilmSlot);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+std::vector<std::uint8_t> BlurChainStep(const std::vector<std::uint8_t>& rgba, int width, int height, int level)
+{
+    const int arm = level < 7 ? 1 : 3;
+    const int taps = 4 * arm + 1;
+    std::vector<std::uint8_t> out(rgba.size());
+    auto at = [&](int x, int y, int c) {
+        x = x < 0 ? 0 : (x >= width ? width - 1 : x);
+        y = y < 0 ? 0 : (y >= height ? height - 1 : y);
+        return static_cast<int>(rgba[(static_cast<size_t>(y) * width + x) * 4 + c]);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = at(x, y, c);
+                for (int d = 1; d <= arm; ++d)
+                    sum += at(x - d, y, c) + at(x + d, y, c) + at(x, y - d, c) + at(x, y + d, c);
+                out[(static_cast<size_t>(y) * width + x) * 4 + c] = static_cast<std::uint8_t>(sum / taps);
+            }
+    return out;
+}
+
+std::vector<std::uint8_t> NormalMapFromHeights(const std::vector<std::uint8_t>& heights, int width, int height)
+{
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    const float k = 1.0f / 255.0f;
+    auto h = [&](int x, int y) {
+        x = (x % width + width) % width;  // neighbours wrap around the edges
+        y = (y % height + height) % height;
+        return static_cast<float>(heights[static_cast<size_t>(y) * width + x]);
+    };
+    auto encode = [](float c) { return static_cast<std::uint8_t>((c + 1.0f) * 0.5f * 255.0f); };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Left column minus right column; the row below minus the row above (y grows down).
+            const float nx = k * ((h(x - 1, y - 1) + 2 * h(x - 1, y) + h(x - 1, y + 1)) -
+                                  (h(x + 1, y - 1) + 2 * h(x + 1, y) + h(x + 1, y + 1)));
+            const float ny = k * ((h(x - 1, y + 1) + 2 * h(x, y + 1) + h(x + 1, y + 1)) -
+                                  (h(x - 1, y - 1) + 2 * h(x, y - 1) + h(x + 1, y - 1)));
+            const float s = 1.0f / std::sqrt(nx * nx + ny * ny + 1.0f);
+            std::uint8_t* out = rgb.data() + (static_cast<size_t>(y) * width + x) * 3;
+            out[0] = encode(nx * s);
+            out[1] = encode(ny * s);
+            out[2] = encode(s);
+        }
+    return rgb;
+}
