@@ -2,6 +2,9 @@
 // Relies on the caller's matrix mode being GL_MODELVIEW for the quad helpers.
 #include "render/draw_helpers.h"
 
+#include "core/show_context.h"
+#include "render/texture_slots.h"
+
 
 namespace {
 
@@ -41,6 +44,12 @@ void FacingQuad(bool rotate, double angle, double halfX, double halfY, float s, 
     EmitQuad(0.0f, 0.0f, s, t);
 }
 
+void EmitVertex(const Vec3& p, float s, float t)
+{
+    glTexCoord2f(s, t);
+    glVertex3f(p.x, p.y, p.z);
+}
+
 }  // namespace
 
 void DrawBillboard(double angle, double halfX, double halfY) { FacingQuad(true, angle, halfX, halfY, 1.0f, 1.0f); }
@@ -70,6 +79,11 @@ void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double hal
     FacingQuad(true, angle, halfX, halfY, range.s, range.t);
 }
 
+void DrawScreenQuad(int sizeCode, double angle, double halfX, double halfY)
+{
+    DrawScreenQuadInMode(sizeCode, showContext.screenMode, angle, halfX, halfY);
+}
+
 void DrawSpriteQuad(int type, double halfX, double halfY)
 {
     StripModelViewRotation();
@@ -82,6 +96,59 @@ void DrawSpriteQuad(int type, double halfX, double halfY)
     const float s0 = (type & 1) ? 0.5f : 0.0f;
     const float t0 = (type & 2) ? 0.5f : 0.0f;
     EmitQuad(s0, t0, s0 + 0.5f, t0 + 0.5f);
+}
+
+void DrawSkyBox(const ShowContext& context, int firstSlot, double size)
+{
+    struct Face {
+        float centre[3], right[3], up[3];
+    };
+    // posx, negx, posy, negy, posz, negz
+    static const Face faces[6] = {
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    const float k = 1.01f;  // overlap that hides the seams between faces
+    const float sz = static_cast<float>(size);
+    glEnable(GL_TEXTURE_2D);
+    for (int i = 0; i < 6; ++i) {
+        const Face& f = faces[i];
+        BindTextureSlot(context, firstSlot + i);
+        auto corner = [&](float a, float b, float s, float t) {
+            glTexCoord2f(s, t);
+            glVertex3f(sz * (f.centre[0] + a * k * f.right[0] + b * k * f.up[0]),
+                       sz * (f.centre[1] + a * k * f.right[1] + b * k * f.up[1]),
+                       sz * (f.centre[2] + a * k * f.right[2] + b * k * f.up[2]));
+        };
+        glBegin(GL_QUADS);
+        corner(-1, -1, 0, 0);
+        corner(1, -1, 1, 0);
+        corner(1, 1, 1, 1);
+        corner(-1, 1, 0, 1);
+        glEnd();
+    }
+}
+
+void DrawBeamQuad(BeamQuad beam)
+{
+    Vec3 toStart, toEnd, n, w;
+    Subtract(&beam.eye, &beam.start, &toStart);
+    Subtract(&beam.eye, &beam.end, &toEnd);
+    Cross(&toStart, &toEnd, &n);
+    Normalise(&n);
+    Scale(&n, static_cast<float>(beam.halfWidth), &w);
+    Vec3 a, b, c, d;
+    Add(&beam.start, &w, &a);
+    Subtract(&beam.start, &w, &b);
+    Subtract(&beam.end, &w, &c);
+    Add(&beam.end, &w, &d);
+    if (beam.ownBegin) glBegin(GL_QUADS);
+    EmitVertex(a, 0.0f, 0.0f);
+    EmitVertex(b, 1.0f, 0.0f);
+    EmitVertex(c, 1.0f, 1.0f);
+    EmitVertex(d, 0.0f, 1.0f);
+    if (beam.ownBegin) glEnd();
 }
 
 void EnablePointSprites(double k)

@@ -7,6 +7,10 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include "render/vec3.h"
+
+struct ShowContext;
+
 // Camera-facing quad at the current origin, rotated by angle about the view axis, texture
 // coordinates 0..1. Any rotation and scale of the modelview matrix are dropped.
 void DrawBillboard(double angle, double halfX, double halfY);
@@ -26,12 +30,31 @@ struct TextureRange {
 };
 TextureRange ScreenQuadRange(int sizeCode, int screenMode);
 
-// Billboard showing a screen capture: texture coordinates 0..ScreenQuadRange(sizeCode, screenMode).
+// Billboard showing a screen capture: texture coordinates 0..ScreenQuadRange(sizeCode, the
+// show's screenMode). sizeCode is normally the context's captureSize (800 or 512).
+void DrawScreenQuad(int sizeCode, double angle, double halfX, double halfY);
+// The same, with the screen mode given.
 void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double halfX, double halfY);
 
 // Camera-facing quad without rotation showing one quarter of the texture (lower left is (0, 0)):
 // type 0 lower left, 1 lower right, 2 upper left, 3 upper right; any other type emits no vertex.
 void DrawSpriteQuad(int type, double halfX, double halfY);
+
+// Six faces of a cube of half-size `size` around the current origin, each 1.01 times the face
+// so no seam shows. Face i (posx, negx, posy, negy, posz, negz) shows the texture of slot
+// firstSlot + i, so the six pictures must be loaded into six consecutive slots in that order.
+void DrawSkyBox(const ShowContext& context, int firstSlot, double size);
+
+// A textured quad along a segment, turned towards the eye. With ownBegin false only the four
+// vertices are emitted, inside a glBegin(GL_QUADS) batch of the caller.
+struct BeamQuad {
+    bool ownBegin = true;
+    Vec3 eye;
+    Vec3 start;
+    Vec3 end;
+    double halfWidth = 0.0;
+};
+void DrawBeamQuad(BeamQuad beam);
 
 // Point sprites for particle points: size falls off as 1 / (sqrt(k) * distance), texture
 // coordinates replaced across each point, point size 1.

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
+
 #include <cmath>
+
+#include "core/show_context.h"
 
 #include "gl_fixture.h"
 
@@ -183,6 +187,84 @@ TEST_F(DrawHelpersTest, TiledKindsRepeatThePicture)
         EXPECT_EQ(bands, n);
     }
     glDeleteTextures(1, &tex);
+}
+
+TEST_F(DrawHelpersTest, ScreenQuadFollowsTheShowsScreenMode)
+{
+    const int saved = showContext.screenMode;
+    showContext.screenMode = 1;
+    Corners k = SampleCorners([] { DrawScreenQuad(800, 0.0, 1.0, 1.0); });
+    EXPECT_NEAR(k.upperRight[0], 0.625 * 256, 2.0);
+    EXPECT_NEAR(k.upperRight[1], 0.46875 * 256, 2.0);
+    showContext.screenMode = saved;
+}
+
+TEST_F(DrawHelpersTest, SkyBoxFaceShowsThePictureOfItsSlot)
+{
+    // Six solid colours in slots 200..205; look from the centre at each face in turn.
+    const Rgba colours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                             {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int i = 0; i < 6; ++i)
+        showContext.textureSlots.names[200 + i] = testgl::MakeTexture(4, 4, [&](int, int) { return colours[i]; });
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const float* d = directions[i];
+        const bool vertical = d[1] != 0.0f;
+        gluLookAt(0, 0, 0, d[0], d[1], d[2], 0, vertical ? 0 : 1, vertical ? 1 : 0);
+        DrawSkyBox(showContext, 200, 10.0);
+        EXPECT_EQ(testgl::ReadPixel(100, 100), colours[i]);
+    }
+    for (int i = 0; i < 6; ++i) {
+        glDeleteTextures(1, &showContext.textureSlots.names[200 + i]);
+        showContext.textureSlots.names[200 + i] = 0;
+    }
+}
+
+TEST_F(DrawHelpersTest, BeamQuadTurnsTowardsTheEyeAndJoinsACallersBatch)
+{
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-5, 5, -5, 5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    BeamQuad beam;
+    beam.eye = Vec3(0, 0, 5);
+    beam.start = Vec3(-1, 0, 0);
+    beam.end = Vec3(1, 0, 0);
+    beam.halfWidth = 0.5;
+    DrawBeamQuad(beam);
+    // 2 x 1 units: pixels x 80..119, y 90..109.
+    Extent e = LitExtent();
+    EXPECT_EQ(e.minX, 80);
+    EXPECT_EQ(e.maxX, 119);
+    EXPECT_EQ(e.minY, 90);
+    EXPECT_EQ(e.maxY, 109);
+    // Seen from above the beam's axis, the quad lies in the xz plane: edge on, nothing lit.
+    glClear(GL_COLOR_BUFFER_BIT);
+    beam.eye = Vec3(0, 5, 0);
+    DrawBeamQuad(beam);
+    EXPECT_LT(LitExtent().lit, 200 / 2);
+    // Two beams inside one glBegin(GL_QUADS) of the caller: each adds exactly four vertices, so
+    // both come out whole.
+    glClear(GL_COLOR_BUFFER_BIT);
+    beam.eye = Vec3(0, 0, 5);
+    beam.ownBegin = false;
+    glBegin(GL_QUADS);
+    DrawBeamQuad(beam);
+    beam.eye = Vec3(0, 3, 5);
+    beam.start = Vec3(-1, 3, 0);
+    beam.end = Vec3(1, 3, 0);
+    DrawBeamQuad(beam);
+    glEnd();
+    e = LitExtent();
+    EXPECT_EQ(e.lit, 2 * 40 * 20);
+    EXPECT_EQ(e.maxY, 169);
 }
 
 TEST_F(DrawHelpersTest, PointSpritesSetAndClearTheirState)
