@@ -46,7 +46,7 @@ struct SoundState {
     bool spectrumOn = false;
     kiss_fftr_cfg fft = nullptr;
     float window[kAnalysisFrames] = {};
-    float spectrum[kSpectrumBands] = {};
+    float spectrum[kSoundSpectrumBands] = {};
 };
 
 SoundState g;
@@ -311,7 +311,7 @@ const float* ReadOutputSpectrum()
     kiss_fftr(g.fft, mono, bins);
     // A sine of amplitude A centred on a bin gives |X| = A * N / 4 under the Hann window.
     const float scale = 4.0f / kAnalysisFrames;
-    for (int k = 0; k < kSpectrumBands; ++k)
+    for (int k = 0; k < kSoundSpectrumBands; ++k)
         g.spectrum[k] = std::min(1.0f, std::hypot(bins[k].r, bins[k].i) * scale);
     return g.spectrum;
 }

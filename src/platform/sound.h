@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int kSpectrumBands = 512;  // bands from 0 Hz up to half the mixing rate
+inline constexpr int kSoundSpectrumBands = 512;  // bands from 0 Hz up to half the mixing rate
 
 enum class SoundOutputKind {
     Device,   // an SDL audio device plays the mix in real time

@@ -1,7 +1,7 @@
 // The sound layer on small MP3 fixtures made by our own writer: decoding, the play position of the
 // virtual and the real (SDL dummy) output, levels, the spectrum, volume and the failure paths.
 #include "platform/sound.h"
-#include "writers/mp3_writer.h"
+#include "platform/mp3_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,52 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <numbers>
 #include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRate = 44100;
+using mp3_fixture::kRate;
+using mp3_fixture::SineThenSilence;
 
-// Band k of the 512-band spectrum is centred on k * 44100 / 1024 Hz.
-double BandHz(int k) { return k * static_cast<double>(kRate) / 1024.0; }
-
-fs::path FixtureDir()
-{
-    const fs::path dir = fs::temp_directory_path() / ("quillaby_sound_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Writes `seconds` of stereo audio, sample(frame, channel) in -1..1, as an MP3 fixture.
-std::string MakeMp3(const std::string& name, double seconds, const std::function<float(std::size_t, int)>& sample)
-{
-    const std::size_t frames = static_cast<std::size_t>(seconds * kRate);
-    std::vector<float> pcm(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < 2; ++c) pcm[i * 2 + c] = sample(i, c);
-    const std::string path = (FixtureDir() / name).string();
-    Mp3Options options;
-    options.bitrateKbps = 256;
-    std::string error;
-    EXPECT_TRUE(WriteMp3(path, pcm.data(), frames, options, &error)) << error;
-    return path;
-}
-
-// One second of a sine centred in band 40 (left at amplitude 0.9, right at 0.45), then one
-// second of silence.
-const std::string& SineThenSilence()
-{
-    static const std::string path = MakeMp3("sine_then_silence.mp3", 2.0, [](std::size_t i, int c) {
-        if (i >= static_cast<std::size_t>(kRate)) return 0.0f;
-        const double s = std::sin(2.0 * std::numbers::pi * BandHz(40) * static_cast<double>(i) / kRate);
-        return static_cast<float>((c == 0 ? 0.9 : 0.45) * s);
-    });
-    return path;
-}
+fs::path FixtureDir() { return mp3_fixture::Folder(); }
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -154,7 +118,7 @@ TEST_F(SoundTest, LevelsAndSpectrumDescribeTheSamplesJustPlayed)
 
     EnableSpectrum(false);
     SetPlayPosition(kRate / 2);
-    for (int k = 0; k < kSpectrumBands; ++k) ASSERT_EQ(ReadOutputSpectrum()[k], 0.0f) << "analysis off";
+    for (int k = 0; k < kSoundSpectrumBands; ++k) ASSERT_EQ(ReadOutputSpectrum()[k], 0.0f) << "analysis off";
     EnableSpectrum(true);
 
     float left = 0, right = 0;
@@ -164,7 +128,7 @@ TEST_F(SoundTest, LevelsAndSpectrumDescribeTheSamplesJustPlayed)
     const float* spectrum = ReadOutputSpectrum();
     // The mono mix has amplitude (0.9 + 0.45) / 2.
     EXPECT_NEAR(spectrum[40], 0.675, 0.05);
-    for (int k = 0; k < kSpectrumBands; ++k)
+    for (int k = 0; k < kSoundSpectrumBands; ++k)
         if (std::abs(k - 40) > 2) {
             ASSERT_LT(spectrum[k], 0.02f) << "band " << k;
         }
@@ -183,7 +147,7 @@ TEST_F(SoundTest, LevelsAndSpectrumDescribeTheSamplesJustPlayed)
         EXPECT_LT(left, 0.01f) << at;
         EXPECT_LT(right, 0.01f) << at;
         spectrum = ReadOutputSpectrum();
-        for (int k = 0; k < kSpectrumBands; ++k) ASSERT_LT(spectrum[k], 0.01f) << at << " band " << k;
+        for (int k = 0; k < kSoundSpectrumBands; ++k) ASSERT_LT(spectrum[k], 0.01f) << at << " band " << k;
     }
 }
 
@@ -191,9 +155,9 @@ TEST_F(SoundTest, FullScaleSineReadsNearOneInItsBand)
 {
     // Sines centred in bands 10, 100 and 300 across the file, full scale on both channels.
     const int bands[] = {10, 100, 300};
-    const std::string path = MakeMp3("full_scale.mp3", 1.5, [&](std::size_t i, int) {
+    const std::string path = mp3_fixture::Make("full_scale.mp3", 1.5, [&](std::size_t i, int) {
         const int band = bands[std::min<std::size_t>(i / (kRate / 2), 2)];
-        return static_cast<float>(0.98 * std::sin(2.0 * std::numbers::pi * BandHz(band) * static_cast<double>(i) / kRate));
+        return mp3_fixture::Sine(band, 0.98, i);
     });
     ASSERT_TRUE(OpenSoundOutput(kRate, SoundOutputKind::Virtual));
     const int sample = LoadSoundSample(path);
@@ -205,7 +169,7 @@ TEST_F(SoundTest, FullScaleSineReadsNearOneInItsBand)
         const float* spectrum = ReadOutputSpectrum();
         EXPECT_GT(spectrum[bands[i]], 0.9f) << "band " << bands[i];
         EXPECT_LE(spectrum[bands[i]], 1.0f);
-        EXPECT_EQ(std::max_element(spectrum, spectrum + kSpectrumBands) - spectrum, bands[i]);
+        EXPECT_EQ(std::max_element(spectrum, spectrum + kSoundSpectrumBands) - spectrum, bands[i]);
     }
 }
 

@@ -1,0 +1,60 @@
+// The music on top of the sound layer. Per-frame calls are not checked: once the start-up
+// succeeded, the layer answers every read.
+#include "core/music.h"
+
+
+MusicState musicState;
+
+std::optional<MusicFailure> OpenMusic(SoundOutputKind output, bool singlePartCaptions, const char* path)
+{
+    musicState = MusicState{};
+    if (!OpenSoundOutput(kMusicMixRate, output))
+        return MusicFailure{kNoSoundOutputText, singlePartCaptions ? kSinglePartCaption : kNoSoundOutputCaption, 1};
+    musicState.sample = LoadSoundSample(path);
+    if (musicState.sample == 0)
+        return MusicFailure{kNoSoundFileText, singlePartCaptions ? kSinglePartCaption : kNoSoundFileCaption, 0};
+    // Loop off: the layer plays every sample once.
+    EnableSpectrum(true);
+    musicState.spectrumOn = true;
+    return std::nullopt;
+}
+
+void PlayMusic()
+{
+    musicState.channel = PlaySampleOnce(musicState.sample);
+    SetPlayPosition(0);
+}
+
+double MusicTime()
+{
+    const std::uint32_t position = PlayPosition();
+    return static_cast<double>(position) / PlayFrequency();
+}
+
+double FollowMusic(double frameTime, double musicTime, double showClock)
+{
+    return frameTime + (musicTime - showClock) * 0.05;
+}
+
+double ReadLevels()
+{
+    float left = 0.0f, right = 0.0f;
+    ReadOutputLevels(left, right);
+    return (left + right) * 0.5;
+}
+
+void ReadSpectrum(float* destination)
+{
+    const float* bands = ReadOutputSpectrum();
+    for (int i = 0; i < kSoundSpectrumBands; ++i) destination[i] = bands[i];
+}
+
+void SetMusicPosition(std::uint32_t samples) { SetPlayPosition(samples); }
+
+int FadeVolume(double darkness) { return static_cast<int>(255.0 - 255.0 * darkness); }
+
+void SetMusicVolume(int volume) { SetOutputVolume(volume); }
+
+void AdvanceMusic(double seconds) { AdvanceVirtualOutput(seconds); }
+
+void CloseMusic() { CloseSoundOutput(); }
