@@ -87,6 +87,12 @@ struct ShowContext {
     double farPlane = 100.0;        // scene projection far plane
     int captureSize = 512;          // side of the glow captures, pixels
 
+    // --- Graphics classification (core/gpu_classification.h), set once by the show
+    // initialisation; nothing in the show reads it afterwards.
+    std::uint8_t gpuIsAti = 0;
+    double gpuFactor = 1.0;
+    int gpuModel = 0;
+
     ShowContext() = default;
     ShowContext(const ShowContext&) = delete;
     ShowContext& operator=(const ShowContext&) = delete;
@@ -106,6 +112,8 @@ struct ShowContext {
     // Front ambient and diffuse from the material colours with materialAlpha, set through colour
     // material (which is left disabled).
     void ApplyMaterial() const;
+    // Fills the graphics classification from the current GL context's vendor and renderer.
+    void ClassifyGpu();
 };
 
 // The one engine context of the process.
