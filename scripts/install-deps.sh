@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick xfonts-base
   ffmpeg mpg123 sox
+  assimp-testmodels  # 3DS files written by other programs, read by the mesh tests
 )
 
 missing=()
