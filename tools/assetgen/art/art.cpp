@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,7 @@ bool CopyFont(const std::filesystem::path& meshes)
 bool GenerateArt(const std::string& outDir)
 {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     const std::filesystem::path root(outDir);
     std::error_code ec;
     std::filesystem::create_directories(root / "textures", ec);
@@ -161,8 +163,9 @@ bool GenerateArt(const std::string& outDir)
     }
     ok = CopyFont(root / "meshes") && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("quillaby-assetgen: %zu pictures and the font written to %s in %.1f s\n", table.size(),
-                outDir.c_str(), seconds);
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    std::printf("quillaby-assetgen: %zu pictures and the font written to %s in %.1f s (%.1f s of processor time)\n",
+                table.size(), outDir.c_str(), seconds, cpu);
     return ok;
 }
 
