@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "render/cg_program_table.h"
 #include "render/outline_text.h"
 #include "render/texture_slots.h"
 #include "render/vec3.h"
@@ -71,7 +72,8 @@ struct ShowContext {
     std::vector<PerfSample> perfSamples;  // trunc(perfDuration * 10) entries while open
     double perfDuration = 0.0;            // seconds of show clock covered by the log
 
-    // --- Cg: the program table is added here by the shading module.
+    // --- Programs (render/cg_program_table.h); the constructor starts the first program context.
+    CgProgramTable programTable;
 
     // --- Textures (render/texture_slots.h, loaders in render/texture_loader.h)
     TextureSlots textureSlots;
