@@ -227,13 +227,26 @@ StereoMix RenderScore(const Score& score, int threads)
     OnePole dcL, dcR;
     dcL.SetHz(18.0f);
     dcR.SetHz(18.0f);
-    constexpr float kReverbLevel = 0.55f, kEchoLevel = 0.5f, kMaster = 0.9f;
+    constexpr float kReverbLevel = 0.55f, kEchoLevel = 0.5f, kMaster = 0.62f;
     float peak = 0.0f;
+    size_t point = 0;
     for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        while (point + 1 < score.level.size() && score.level[point + 1].time <= t) ++point;
+        float db = 0.0f;
+        if (!score.level.empty()) {
+            const LevelPoint& a = score.level[point];
+            if (t <= a.time || point + 1 >= score.level.size()) db = a.db;
+            else {
+                const LevelPoint& z = score.level[point + 1];
+                db = a.db + (z.db - a.db) * static_cast<float>((t - a.time) / (z.time - a.time));
+            }
+        }
+        const float master = kMaster * std::pow(10.0f, db / 20.0f);
         const float l = b.dryL[i] + b.duckL[i] * duck[i] + kReverbLevel * b.revL[i] + kEchoLevel * b.echoL[i];
         const float r = b.dryR[i] + b.duckR[i] * duck[i] + kReverbLevel * b.revR[i] + kEchoLevel * b.echoR[i];
-        mix.left[i] = dcL.High(l) * kMaster;
-        mix.right[i] = dcR.High(r) * kMaster;
+        mix.left[i] = dcL.High(l) * master;
+        mix.right[i] = dcR.High(r) * master;
         peak = std::max(peak, std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
     }
     mix.peakBeforeLimiter = peak;

@@ -398,8 +398,9 @@ void GlassBox(Composer& c)
         c.Drums(Inst::HatOpen, g, 8, 22, "..x...x...x...x.", 0.3f);
         c.Arp(Inst::Pluck, g, p, 0, 22, 0.25, "0123012301230123", 0.25f, 0.5f, 12.0f, 0.6);
         // The cue starts while the sky fades in.
-        c.Chord(Inst::Stab, 227.281, 0.2, {Pitch("D4"), Pitch("F4"), Pitch("A4"), Pitch("D5")}, 0.55f, 0.6f);
-        c.Add(Inst::Snare, 227.281, 0.05, 60.0f, 0.5f, 0.0f, 0.5f);
+        c.Chord(Inst::Stab, 227.281, 0.2, {Pitch("D4"), Pitch("F4"), Pitch("A4"), Pitch("D5")}, 0.7f, 0.7f);
+        c.Add(Inst::Snare, 227.281, 0.05, 60.0f, 0.7f, 0.0f, 0.6f);
+        c.Add(Inst::Tom, 227.281, 0.05, Pitch("D3"), 0.6f, 0.0f, 0.5f);
         c.Chord(Inst::Stab, 229.715, 0.2, {Pitch("F4"), Pitch("A4"), Pitch("C5"), Pitch("F5")}, 0.55f, 0.6f);
         c.Add(Inst::Crash, 229.715, 0.1, 60.0f, 0.4f, 0.3f, 0.5f);
         c.Melody(Inst::Lead, g, 8, "C5/1 F5/1 A5/1.5 G5/0.5 | E5/1 G5/1 D5/2 | F5/1.5 E5/0.5 D5/1 A4/1 | F5/2",
@@ -590,9 +591,9 @@ void Finale(Composer& c)
     c.Melody(Inst::Pluck, g, 48, "B5/1.5 A5/0.5 F#5/2 | A5/1.5 F#5/0.5 D5/2 | E5/2 A4/2", 0.35f, 0.3f);
     // The last chord: D major ninth from 337.48, ringing out by ~346.
     const double end = g.At(60);
-    c.Chord(Inst::Pad, end, 4.2, {Pitch("D3"), Pitch("A3"), Pitch("E4"), Pitch("F#4"), Pitch("A4")}, 0.6f, 0.35f, 0.6f, 0.8f);
-    c.Chord(Inst::Strings, end, 4.0, {Pitch("F#5"), Pitch("A5"), Pitch("D6")}, 0.3f, 0.35f, 0.6f, 1.0f);
-    c.Add(Inst::Sub, end, 4.2, Pitch("D2"), 0.5f);
+    c.Chord(Inst::Pad, end, 5.6, {Pitch("D3"), Pitch("A3"), Pitch("E4"), Pitch("F#4"), Pitch("A4")}, 0.6f, 0.35f, 0.6f, 0.8f);
+    c.Chord(Inst::Strings, end, 5.0, {Pitch("F#5"), Pitch("A5"), Pitch("D6")}, 0.3f, 0.35f, 0.6f, 1.0f);
+    c.Add(Inst::Sub, end, 5.4, Pitch("D2"), 0.5f);
     c.Chord(Inst::Bell, end, 4.0, {Pitch("D5"), Pitch("F#5"), Pitch("A5"), Pitch("E6")}, 0.45f, 0.35f);
     c.Add(Inst::Impact, end, 0.1, 36.0f, 0.4f, 0.0f, 0.2f);
     c.Add(Inst::Chime, end + 2.76, 1.5, Pitch("A6"), 0.25f, 0.4f, 0.4f);
@@ -622,6 +623,11 @@ Score ComposeScore()
     GlassBox(c);
     Flashes(c);
     Finale(c);
+    // The shape of the whole piece: quiet opening, growing garden, full glass box and finale,
+    // softer credits. Changes ramp over a second or two, and rise (never fall) into a hand-over.
+    score.level = {{0.0, -4.0f},   {33.0, -4.0f},   {34.0, -2.0f},   {65.0, -2.0f},   {66.0, -3.5f},
+                   {79.0, -3.5f},  {80.0, -2.5f},   {107.0, -2.5f},  {107.37, -1.5f}, {186.0, -1.5f},
+                   {186.47, -1.0f}, {226.0, -1.0f}, {226.69, 0.0f},  {317.0, 0.0f},   {320.0, -1.5f}};
     std::stable_sort(score.echo.begin(), score.echo.end(),
                      [](const EchoSetting& a, const EchoSetting& b) { return a.time < b.time; });
     return score;

@@ -14,9 +14,16 @@ struct EchoSetting {
     float feedback;
 };
 
+// Master level automation: the gain (dB) at `time`, interpolated linearly between points.
+struct LevelPoint {
+    double time;
+    float db;
+};
+
 struct Score {
     std::vector<Note> notes;       // in the order they were written; the mixer does not need them sorted
     std::vector<EchoSetting> echo; // sorted by time
+    std::vector<LevelPoint> level; // sorted by time; empty = 0 dB throughout
     double length = 0.0;           // seconds of the whole file, silence at the end included
 };
 

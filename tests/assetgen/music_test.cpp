@@ -1,0 +1,157 @@
+// The soundtrack against the picture: every cue start has an attack in the score, the rendered
+// mix has an audible onset at every flash and hand-over, keeps its level below full scale, never
+// falls silent before the end and has faded out by the time the show exits.
+#include "music/mixer.h"
+#include "music/score.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using synth::Inst;
+constexpr int kRate = 44100;
+
+// Show seconds where the picture needs a musical event.
+const double kFlashes[] = {267.442, 267.775, 268.073, 268.5,   269.141, 270.858, 271.07,  271.402,
+                           271.713, 274.329, 274.765, 275.07,  275.402, 276.031, 276.356, 276.688,
+                           277.752, 277.965, 278.289, 278.595, 279.438, 280.102, 280.741, 281.741};
+const double kHandOvers[] = {66.0, 186.47, 226.69, 282.17};
+const double kOtherCueStarts[] = {0.0, 80.0, 85.14, 92.85, 104.94, 105.01, 226.281, 227.281, 246.86};
+const double kPictureHits[] = {9.0, 14.0, 19.0, 24.0, 29.0, 34.0, 96.07, 107.37, 146.54, 241.96, 254.33, 289.55, 296.92};
+
+bool IsAttack(Inst i)
+{
+    switch (i) {
+    case Inst::Kick: case Inst::Snare: case Inst::Clap: case Inst::Tom: case Inst::Impact:
+    case Inst::Stab: case Inst::Bell: case Inst::Chime: case Inst::Pluck: case Inst::Crash:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TEST(MusicScore, EveryCueStartAndCutHasAnAttackWithin10Ms)
+{
+    const synth::Score score = synth::ComposeScore();
+    std::vector<double> times(std::begin(kFlashes), std::end(kFlashes));
+    times.insert(times.end(), std::begin(kHandOvers), std::end(kHandOvers));
+    times.insert(times.end(), std::begin(kOtherCueStarts), std::end(kOtherCueStarts));
+    times.insert(times.end(), std::begin(kPictureHits), std::end(kPictureHits));
+    for (double t : times) {
+        const bool found = std::any_of(score.notes.begin(), score.notes.end(), [t](const synth::Note& n) {
+            return IsAttack(n.inst) && std::fabs(n.time - t) <= 0.010;
+        });
+        EXPECT_TRUE(found) << "no attack at show time " << t;
+    }
+}
+
+TEST(MusicScore, NotesStayInsideTheMusicalPartOfTheFile)
+{
+    const synth::Score score = synth::ComposeScore();
+    EXPECT_GE(score.length, 348.0);
+    EXPECT_LE(score.length, 352.0);
+    for (const synth::Note& n : score.notes) {
+        EXPECT_GE(n.time, 0.0);
+        EXPECT_LE(n.time + n.length, 343.5) << "note at " << n.time << " is still held near the end";
+    }
+}
+
+// A 25-second excerpt (the flash sequence) renders to the same samples on one or two threads.
+TEST(MusicMixer, ThreadCountDoesNotChangeTheSamples)
+{
+    const synth::Score full = synth::ComposeScore();
+    synth::Score part;
+    part.length = 25.0;
+    for (synth::Note n : full.notes)
+        if (n.time >= 262.0 && n.time < 285.0) {
+            n.time -= 262.0;
+            part.notes.push_back(n);
+        }
+    part.echo = {{0.0, 0.48, 0.3f}};
+    const synth::StereoMix one = synth::RenderScore(part, 1);
+    const synth::StereoMix two = synth::RenderScore(part, 2);
+    ASSERT_EQ(one.left.size(), two.left.size());
+    EXPECT_TRUE(one.left == two.left);
+    EXPECT_TRUE(one.right == two.right);
+}
+
+class MusicMix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { mix_ = new synth::StereoMix(synth::RenderScore(synth::ComposeScore(), 2)); }
+    static void TearDownTestSuite()
+    {
+        delete mix_;
+        mix_ = nullptr;
+    }
+
+    // Mean square of the mono sum over frames [from, to).
+    static double Energy(int64_t from, int64_t to)
+    {
+        const auto& l = mix_->left;
+        const auto& r = mix_->right;
+        from = std::max<int64_t>(from, 0);
+        to = std::min<int64_t>(to, static_cast<int64_t>(l.size()));
+        double sum = 0.0;
+        for (int64_t i = from; i < to; ++i) {
+            const double m = 0.5 * (l[i] + r[i]);
+            sum += m * m;
+        }
+        return to > from ? sum / static_cast<double>(to - from) : 0.0;
+    }
+
+    // Largest rise (dB) of the 10 ms energy after a point over the 25 ms before it (ending 5 ms
+    // earlier), for points within 20 ms of t.
+    static double OnsetDb(double t)
+    {
+        double best = -100.0;
+        for (int ms = -20; ms <= 20; ++ms) {
+            const int64_t c = std::llround((t + ms / 1000.0) * kRate);
+            const double after = Energy(c, c + kRate / 100);
+            const double before = Energy(c - kRate * 30 / 1000, c - kRate * 5 / 1000);
+            best = std::max(best, 10.0 * std::log10((after + 1e-12) / (before + 1e-12)));
+        }
+        return best;
+    }
+
+    static synth::StereoMix* mix_;
+};
+synth::StereoMix* MusicMix::mix_ = nullptr;
+
+TEST_F(MusicMix, LastsTheWholeShowAndStaysBelowFullScale)
+{
+    ASSERT_EQ(mix_->left.size(), static_cast<size_t>(std::llround(synth::kTrackSeconds * kRate)));
+    float peak = 0.0f;
+    for (size_t i = 0; i < mix_->left.size(); ++i) peak = std::max({peak, std::fabs(mix_->left[i]), std::fabs(mix_->right[i])});
+    EXPECT_LE(peak, synth::kCeiling + 1e-6f);
+    EXPECT_GT(peak, 0.5f) << "the mix is far quieter than intended";
+}
+
+TEST_F(MusicMix, AudibleOnsetAtEveryFlashAndHandOver)
+{
+    for (double t : kFlashes) EXPECT_GE(OnsetDb(t), 3.0) << "flash at " << t;
+    for (double t : kHandOvers) EXPECT_GE(OnsetDb(t), 3.0) << "hand-over at " << t;
+}
+
+TEST_F(MusicMix, NeverSilentBeforeTheEndAndFadedOutWhenTheShowExits)
+{
+    // 50 ms windows; "silent" is below -60 dBFS.
+    const int64_t window = kRate / 20;
+    double silentSince = -1.0;
+    for (int64_t c = 0; c + window <= static_cast<int64_t>(345.0 * kRate); c += window) {
+        const double t = static_cast<double>(c) / kRate;
+        if (Energy(c, c + window) < 1e-6) {
+            if (silentSince < 0.0) silentSince = t;
+            EXPECT_LT(t - silentSince, 2.0) << "silent from " << silentSince;
+            if (t - silentSince >= 2.0) break;
+        } else {
+            silentSince = -1.0;
+        }
+    }
+    EXPECT_LT(Energy(std::llround(347.0 * kRate), std::llround(350.0 * kRate)), 1e-7) << "still sounding at the exit";
+}
+
+} // namespace
