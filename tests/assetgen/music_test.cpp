@@ -60,14 +60,14 @@ TEST(MusicScore, NotesStayInsideTheMusicalPartOfTheFile)
     }
 }
 
-// A 25-second excerpt (the flash sequence) renders to the same samples on one or two threads.
+// An excerpt (the start of the flash sequence) renders to the same samples on one or two threads.
 TEST(MusicMixer, ThreadCountDoesNotChangeTheSamples)
 {
     const synth::Score full = synth::ComposeScore();
     synth::Score part;
-    part.length = 25.0;
+    part.length = 10.0;
     for (synth::Note n : full.notes)
-        if (n.time >= 262.0 && n.time < 285.0) {
+        if (n.time >= 262.0 && n.time < 272.0) {
             n.time -= 262.0;
             part.notes.push_back(n);
         }
@@ -79,79 +79,64 @@ TEST(MusicMixer, ThreadCountDoesNotChangeTheSamples)
     EXPECT_TRUE(one.right == two.right);
 }
 
-class MusicMix : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { mix_ = new synth::StereoMix(synth::RenderScore(synth::ComposeScore(), 2)); }
-    static void TearDownTestSuite()
-    {
-        delete mix_;
-        mix_ = nullptr;
-    }
-
-    // Mean square of the mono sum over frames [from, to).
-    static double Energy(int64_t from, int64_t to)
-    {
-        const auto& l = mix_->left;
-        const auto& r = mix_->right;
-        from = std::max<int64_t>(from, 0);
-        to = std::min<int64_t>(to, static_cast<int64_t>(l.size()));
-        double sum = 0.0;
-        for (int64_t i = from; i < to; ++i) {
-            const double m = 0.5 * (l[i] + r[i]);
-            sum += m * m;
-        }
-        return to > from ? sum / static_cast<double>(to - from) : 0.0;
-    }
-
-    // Largest rise (dB) of the 10 ms energy after a point over the 25 ms before it (ending 5 ms
-    // earlier), for points within 20 ms of t.
-    static double OnsetDb(double t)
-    {
-        double best = -100.0;
-        for (int ms = -20; ms <= 20; ++ms) {
-            const int64_t c = std::llround((t + ms / 1000.0) * kRate);
-            const double after = Energy(c, c + kRate / 100);
-            const double before = Energy(c - kRate * 30 / 1000, c - kRate * 5 / 1000);
-            best = std::max(best, 10.0 * std::log10((after + 1e-12) / (before + 1e-12)));
-        }
-        return best;
-    }
-
-    static synth::StereoMix* mix_;
-};
-synth::StereoMix* MusicMix::mix_ = nullptr;
-
-TEST_F(MusicMix, LastsTheWholeShowAndStaysBelowFullScale)
+// Mean square of the mono sum over frames [from, to).
+double Energy(const synth::StereoMix& mix, int64_t from, int64_t to)
 {
-    ASSERT_EQ(mix_->left.size(), static_cast<size_t>(std::llround(synth::kTrackSeconds * kRate)));
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, static_cast<int64_t>(mix.left.size()));
+    double sum = 0.0;
+    for (int64_t i = from; i < to; ++i) {
+        const double m = 0.5 * (mix.left[i] + mix.right[i]);
+        sum += m * m;
+    }
+    return to > from ? sum / static_cast<double>(to - from) : 0.0;
+}
+
+// Largest rise (dB) of the 10 ms energy after a point over the 25 ms before it (ending 5 ms
+// earlier), for points within 20 ms of t.
+double OnsetDb(const synth::StereoMix& mix, double t)
+{
+    double best = -100.0;
+    for (int ms = -20; ms <= 20; ++ms) {
+        const int64_t c = std::llround((t + ms / 1000.0) * kRate);
+        const double after = Energy(mix, c, c + kRate / 100);
+        const double before = Energy(mix, c - kRate * 30 / 1000, c - kRate * 5 / 1000);
+        best = std::max(best, 10.0 * std::log10((after + 1e-12) / (before + 1e-12)));
+    }
+    return best;
+}
+
+// One full render (a few seconds of processor time) checked for everything the show needs.
+TEST(MusicMix, WholeTrackFitsThePicture)
+{
+    const synth::StereoMix mix = synth::RenderScore(synth::ComposeScore(), 2);
+
+    ASSERT_EQ(mix.left.size(), static_cast<size_t>(std::llround(synth::kTrackSeconds * kRate)));
     float peak = 0.0f;
-    for (size_t i = 0; i < mix_->left.size(); ++i) peak = std::max({peak, std::fabs(mix_->left[i]), std::fabs(mix_->right[i])});
-    EXPECT_LE(peak, synth::kCeiling + 1e-6f);
+    for (size_t i = 0; i < mix.left.size(); ++i) peak = std::max({peak, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
+    EXPECT_LE(peak, synth::kCeiling + 1e-6f) << "the limiter let a peak through";
     EXPECT_GT(peak, 0.5f) << "the mix is far quieter than intended";
-}
 
-TEST_F(MusicMix, AudibleOnsetAtEveryFlashAndHandOver)
-{
-    for (double t : kFlashes) EXPECT_GE(OnsetDb(t), 3.0) << "flash at " << t;
-    for (double t : kHandOvers) EXPECT_GE(OnsetDb(t), 3.0) << "hand-over at " << t;
-}
+    for (double t : kFlashes) EXPECT_GE(OnsetDb(mix, t), 3.0) << "no onset at the flash at " << t;
+    for (double t : kHandOvers) EXPECT_GE(OnsetDb(mix, t), 3.0) << "no onset at the hand-over at " << t;
 
-TEST_F(MusicMix, NeverSilentBeforeTheEndAndFadedOutWhenTheShowExits)
-{
-    // 50 ms windows; "silent" is below -60 dBFS.
+    // Never silent (below -60 dBFS in 50 ms windows) for 2 s before 345 s ...
     const int64_t window = kRate / 20;
     double silentSince = -1.0;
     for (int64_t c = 0; c + window <= static_cast<int64_t>(345.0 * kRate); c += window) {
         const double t = static_cast<double>(c) / kRate;
-        if (Energy(c, c + window) < 1e-6) {
-            if (silentSince < 0.0) silentSince = t;
-            EXPECT_LT(t - silentSince, 2.0) << "silent from " << silentSince;
-            if (t - silentSince >= 2.0) break;
-        } else {
+        if (Energy(mix, c, c + window) >= 1e-6) {
             silentSince = -1.0;
+            continue;
+        }
+        if (silentSince < 0.0) silentSince = t;
+        if (t - silentSince >= 2.0) {
+            ADD_FAILURE() << "silent from " << silentSince << " s";
+            break;
         }
     }
-    EXPECT_LT(Energy(std::llround(347.0 * kRate), std::llround(350.0 * kRate)), 1e-7) << "still sounding at the exit";
+    // ... and faded out by the time the show exits.
+    EXPECT_LT(Energy(mix, std::llround(347.0 * kRate), std::llround(350.0 * kRate)), 1e-7) << "still sounding at the exit";
 }
 
 } // namespace

@@ -4,20 +4,30 @@
 
 #include "music/dsp.h"
 #include "music/mixer.h"
-#include "music/mp3_encode.h"
 #include "music/score.h"
+#include "writers/mp3_writer.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// LAME's algorithm quality (0 best .. 9 fastest): 2 is near the best and keeps the whole music
+// step well inside a minute on two cores.
+constexpr int kEncoderQuality = 2;
+
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor seconds of the whole process (all threads): on a busy build machine the wall time
+// says little about the cost.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 synth::StereoMix ComposeAndRender()
 {
@@ -25,9 +35,11 @@ synth::StereoMix ComposeAndRender()
     const synth::Score score = synth::ComposeScore();
     const double composeSeconds = Since(t0);
     const auto t1 = Clock::now();
+    const double cpu = CpuSeconds();
     synth::StereoMix mix = synth::RenderScore(score, 2);
-    std::printf("music: composed %zu notes in %.2f s, rendered %.1f s of audio in %.2f s (raw peak %.2f)\n",
-                score.notes.size(), composeSeconds, score.length, Since(t1), mix.peakBeforeLimiter);
+    std::printf("music: composed %zu notes in %.2f s, rendered %.1f s of audio in %.2f s (%.2f s processor time), "
+                "raw peak %.2f\n",
+                score.notes.size(), composeSeconds, score.length, Since(t1), CpuSeconds() - cpu, mix.peakBeforeLimiter);
     return mix;
 }
 
@@ -58,8 +70,20 @@ bool GenerateMusic(const std::string& outDir)
     }
     const std::string path = (dir / "[kTRACK] Quillaby.mp3").string();
     const auto t0 = Clock::now();
-    if (!synth::EncodeMp3(path, mix.left, mix.right)) return false;
-    std::printf("music: encoded %s in %.2f s\n", path.c_str(), Since(t0));
+    const double cpu = CpuSeconds();
+    std::vector<float> interleaved(2 * mix.left.size());
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        interleaved[2 * i] = mix.left[i];
+        interleaved[2 * i + 1] = mix.right[i];
+    }
+    Mp3Options options; // 44 100 Hz stereo, 192 kbit/s, gapless tag
+    options.quality = kEncoderQuality;
+    std::string error;
+    if (!WriteMp3(path, interleaved.data(), mix.left.size(), options, &error)) {
+        std::fprintf(stderr, "quillaby-assetgen: cannot write %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("music: encoded %s in %.2f s (%.2f s processor time)\n", path.c_str(), Since(t0), CpuSeconds() - cpu);
     return true;
 }
 
