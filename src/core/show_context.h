@@ -7,7 +7,10 @@
 #include <fstream>
 #include <vector>
 
+#include "mesh/model_slots.h"
+#include "mesh/model_transform.h"
 #include "render/cg_program_table.h"
+#include "render/mat4.h"
 #include "render/outline_text.h"
 #include "render/texture_slots.h"
 #include "render/vec3.h"
@@ -63,9 +66,17 @@ struct ShowContext {
     double materialAmbient[3] = {0.1, 0.1, 0.1};
     double materialDiffuse[3] = {0.3, 0.6, 1.0};
 
-    // --- Model drawing state: the model renderer adds modelTransform and meshTransforms here,
-    // in front of materialAlpha, and the rest of its group after it.
+    // --- Model drawing state (mesh/model_renderer.h): scenes set what they rely on before
+    // drawing; those that change onlyMesh or drawFraction put them back to -1 and 1.0.
+    ModelTransform modelTransform;
+    std::vector<Mat4> meshTransforms;  // not used by the show
     double materialAlpha = 1.0;  // alpha of ApplyMaterial's colours and of model faces
+    GLenum modelBlendFactor = GL_ONE_MINUS_SRC_ALPHA;
+    double modelTime = 0.0;      // animation time of model draws, 0..1; nothing changes it
+    int onlyMesh = -1;           // -1 draws every mesh, else only the mesh of that index
+    float drawFraction = 1.0f;   // share of each mesh's faces drawn, 0..1, leading faces first
+    int modelSpareIndices[3] = {-1, -1, -1};  // not used by the show
+    std::uint8_t modelSpareFlags = 0;          // not used by the show
 
     // --- Performance log (see core/perf_log.h)
     std::ofstream perfStream;
@@ -79,7 +90,8 @@ struct ShowContext {
     TextureSlots textureSlots;
     int slotBase = 0;  // base of the current part's texture slot numbers; 0 outside parts
 
-    // --- Models: the model slots are added here.
+    // --- Models (mesh/model_slots.h): filled by LoadModel at start-up.
+    ModelSlot modelSlots[kModelSlotCount];
 
     // --- Pass parameters
     int screenMode = 2;             // 1 = 640x480, 2 = 800x600 inside the 1024x1024 target
