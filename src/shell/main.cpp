@@ -1,8 +1,7 @@
-// Process entry point. The shell starts here; everything else is reached through it.
-#include <cstdio>
+// Process entry point: everything starts in QuillabyMain (shell/entry.cpp).
+#include "shell/entry.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::puts("Quillaby: not built yet");
-    return 0;
+    return QuillabyMain(argc, argv);
 }

@@ -1,0 +1,264 @@
+// RunFrame and its clock. The order of the steps matters: the music correction uses the clock
+// before this frame's advance, the parts see the advanced clock, and the fade darkens the
+// finished frame.
+#include "core/frame_driver.h"
+
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "core/trace.h"
+#include "platform/perf_counter.h"
+#include "platform/window.h"
+#include "shell/number_format.h"
+#include "shell/shell_state.h"
+#include "shell/show_window.h"
+#include "shell/window_proc.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+ClockState clockState;
+
+void ShowTimer::Reset()
+{
+    seconds = 0.0;
+    lastCounter = ReadPerformanceCounter();
+}
+
+double ShowTimer::Now()
+{
+    if (fixedStep > 0.0) return seconds;
+    const std::uint64_t counter = ReadPerformanceCounter();
+    // Unsigned difference: a counter that went backwards shows up as a negative step below.
+    const auto ticks = static_cast<std::int64_t>(counter - lastCounter);
+    seconds += double(ticks) / double(PerformanceFrequency());
+    lastCounter = counter;
+    return seconds;
+}
+
+void ShowTimer::AdvanceFixedStep()
+{
+    if (fixedStep > 0.0) seconds += fixedStep;
+}
+
+double TakeTimerStep(ClockState& clock)
+{
+    double step = clock.timer.Now() - clock.lastTimerReading;
+    clock.lastTimerReading = clock.timer.Now();
+    return step < 0.0 ? 0.0 : step;
+}
+
+void CountFrame(ClockState& clock, double frameTime)
+{
+    clock.fpsTimer += frameTime;
+    clock.framesRun += 1;
+    clock.fpsFrames += 1;
+    if (clock.fpsTimer > 2.0) {
+        clock.fpsFrames = 0;
+        clock.fpsTimer = 0.0;
+    }
+}
+
+void FollowMouse(FrameInput& input, double mx, double my, double previousMx, double previousMy,
+                 bool leftButton, bool rightButton, double wheel)
+{
+    // The constants make the centre of the 800 x 600 frame the neutral point.
+    constexpr double kPerPixelX = 0.0175;
+    constexpr double kPerPixelY = 0.023333333333333334;
+    if (!leftButton) {
+        input.viewX = (mx - 400.0) * kPerPixelX;
+        input.viewY = (my - 300.0) * kPerPixelY;
+        input.viewWheel = wheel;
+        return;
+    }
+    if (rightButton) {
+        input.freeX += (mx - 400.0) * kPerPixelX - (previousMx - 400.0) * kPerPixelX;
+        input.freeY += (my - 300.0) * kPerPixelY - (previousMy - 300.0) * kPerPixelY;
+    }
+    input.freeWheel = wheel;
+}
+
+bool ShowHasEnded(bool releaseBuild, bool musicEnabled, double showClock)
+{
+    return releaseBuild && musicEnabled && showClock > kShowEnd;
+}
+
+FadeAmount ComputeFade(double showClock, double fadeStart, double fadeRate, bool wheelResync)
+{
+    FadeAmount fade;
+    fade.f = (showClock - fadeStart) * fadeRate;
+    fade.darkness = std::clamp(fade.f, 0.0, 1.0);
+    fade.fadeLevel = 1.0 - std::clamp(5.0 * fade.f, 0.0, 1.0);
+    if (wheelResync) fade.darkness = 1.0;
+    return fade;
+}
+
+namespace {
+
+// Camera-facing quad at the current origin (the modelview rotation and scale dropped),
+// texture coordinates 0..1.
+void FadeBillboard(double halfX, double halfY)
+{
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    m[0] = 1; m[1] = 0; m[2] = 0;
+    m[4] = 0; m[5] = 1; m[6] = 0;
+    m[8] = 0; m[9] = 0; m[10] = 1;
+    glLoadMatrixf(m);
+    glScalef(float(halfX), float(halfY), 0.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
+    glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
+    glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
+    glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
+    glEnd();
+}
+
+// Ends the process the way the show's own exits do: trace complete, window closed, code 0.
+[[noreturn]] void EndShow()
+{
+    CloseTrace();
+    CloseShowWindow();
+    std::exit(0);
+}
+
+}  // namespace
+
+void DarkenFrame(double darkness)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(0, 3, 0, 0, 0, 0, 0, 0, 1);
+    glScalef(1.0f, 1.0f, 0.7f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);  // frame * (1 - F)
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glColor3d(darkness, darkness, darkness);
+    FadeBillboard(50.0, 50.0);  // covers the screen
+    glPopMatrix();
+    glPopAttrib();
+}
+
+std::string DeveloperTitle(std::uint8_t drawnBits, double x, double y, double z, double showClock,
+                           double fps, double aux)
+{
+    std::string title(104, ' ');
+    for (int bit = 0; bit < 8; ++bit) title[std::size_t(bit)] = (drawnBits >> bit) & 1 ? '1' : '0';
+    auto put = [&title](std::size_t column, const std::string& text) {
+        if (title.size() < column + text.size()) title.resize(column + text.size(), ' ');
+        title.replace(column, text.size(), text);
+    };
+    put(10, "X:" + FormatNumber(x));
+    put(26, "Y:" + FormatNumber(y));
+    put(42, "Z:" + FormatNumber(z));
+    put(58, "Time:" + FormatNumber(showClock));
+    put(76, "Fps:" + FormatNumber(fps));
+    put(91, "Aux:" + FormatNumber(aux));
+    return title;
+}
+
+bool RunFrame()
+{
+    ClockState& clock = clockState;
+    ShellSettings& settings = shellSettings;
+    ShellState& shell = shellState;
+    FrameInput& input = frameInput;
+
+    // Cursor in show-frame pixels, as the window procedure last saw it.
+    const double mx = shell.mouseX, my = shell.mouseY;
+
+    clock.frameTime = TakeTimerStep(clock);
+
+    if (settings.musicEnabled) {
+        // Clock follows the music: frameTime += (music time - showClock) * 0.05, using the clock
+        // before this frame's advance; the result is not clamped again.
+    }
+
+    CountFrame(clock, clock.frameTime);
+    if (settings.perfLog) {
+        // Performance-log sample: fps = 1 / max(frameTime, 0.00001), time = showClock, value 0.
+    }
+
+    input.level = 1.0;
+    FollowMouse(input, mx, my, clock.previousMouseX, clock.previousMouseY, shell.leftButton,
+                shell.rightButton, shell.wheel);
+
+    if (settings.musicEnabled) {
+        // Cues and envelopes for showClock: cue, lastCue, trigger time, pulseA/B/C, flash.
+    }
+
+    showContext.screenMode = settings.smallRender ? 1 : 2;
+    showContext.slotBase = 0;
+
+    clock.showClock += clock.frameTime;
+    input.clock = clock.showClock;
+    clock.devClock += clock.frameTime;
+
+    if (settings.musicEnabled) {
+        // level = mean of the left and right output levels; the 512 spectrum bands.
+    }
+
+    partsDrawnBits = 0;
+    // The parts draw here, in their fixed order, all with the same frameTime reference.
+
+    if (settings.wheelResync && settings.musicEnabled && input.viewWheel > 0.05) {
+        // Developer re-synchronisation: music position = trunc(devClock * 44100) samples.
+    }
+
+    if (settings.startScene >= 0 && clock.framesRun == 1) {
+        static constexpr double kStartPositions[] = {32.2, 74.1, 130.0, 209.0, 296.88};
+        if (settings.startScene >= 1 && settings.startScene <= 5)
+            clock.showClock = kStartPositions[settings.startScene - 1];
+        if (settings.musicEnabled) {
+            // Music position = trunc(showClock * 44100) samples.
+        }
+    }
+
+    if (!settings.releaseBuild) {
+        const bool left = shell.leftButton;
+        SetPlatformWindowTitle(DeveloperTitle(partsDrawnBits, left ? input.freeX : input.viewX,
+                                              left ? input.freeY : input.viewY,
+                                              left ? input.freeWheel : input.viewWheel, clock.showClock,
+                                              clock.fpsFrames / std::max(clock.fpsTimer, 0.01), input.aux)
+                                   .c_str());
+    }
+
+    if (ShowHasEnded(settings.releaseBuild, settings.musicEnabled, clock.showClock)) {
+        TraceFrame();
+        EndShow();
+    }
+
+    if (shell.fading) {
+        const FadeAmount fade = ComputeFade(clock.showClock, shell.fadeStart, settings.fadeRate,
+                                            settings.wheelResync);
+        input.fadeLevel = fade.fadeLevel;
+        if (settings.musicEnabled) {
+            // Volume of all channels = trunc(255 - 255 * F).
+        }
+        DarkenFrame(fade.darkness);
+        if (fade.darkness > kFadeDone) {
+            TraceFrame();
+            // An X11 clipboard dies with its owner, so the text also goes to stdout.
+            CopyToClipboard(shell.cameraText);
+            std::fputs(shell.cameraText.c_str(), stdout);
+            std::fflush(stdout);
+            if (settings.musicEnabled) {
+                // Close the sound library.
+            }
+            EndShow();
+        }
+    }
+
+    clock.previousMouseX = mx;
+    clock.previousMouseY = my;
+    TraceFrame();
+    return true;
+}

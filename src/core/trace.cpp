@@ -1,0 +1,166 @@
+// The trace lines. The field list is FillTraceLine: one line per field.
+#include "core/trace.h"
+
+#include "core/frame_driver.h"
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "render/vec3.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::FILE* gTrace = nullptr;
+
+std::string Quoted(const char* s)
+{
+    std::string out = "\"";
+    for (; *s; ++s) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string CameraJson(const CameraRecord& camera)
+{
+    auto array = [](const Vec3& v) {
+        return "[" + TraceLine::Number(v.x) + "," + TraceLine::Number(v.y) + "," + TraceLine::Number(v.z) + "]";
+    };
+    return "{\"eye\":" + array(camera.eye) + ",\"target\":" + array(camera.target) + ",\"up\":" +
+           array(camera.up) + "}";
+}
+
+std::string LocalTimesJson()
+{
+    std::string json = "{";
+    for (const ShowPart* part : partTable.draw) {
+        if (!part) continue;
+        if (json.size() > 1) json += ',';
+        json += Quoted(part->ClassName()) + ":" + TraceLine::Number(part->LocalTime());
+    }
+    return json + "}";
+}
+
+void FillTraceLine(TraceLine& line)
+{
+    line.Add("frame", clockState.framesRun);
+    line.Add("showClock", clockState.showClock);
+    line.Add("frameTime", clockState.frameTime);
+    line.Add("partsDrawnBits", int(partsDrawnBits));
+    line.Add("aux", frameInput.aux);
+    line.Add("cue", frameInput.cue);
+    line.Add("fovOffset", showContext.fovOffset);
+    line.AddJson("camera", CameraJson(showContext.camera));
+    for (const NamedHandOverFlag& flag : kHandOverFlagNames) line.Add(flag.name, handOverFlags.*flag.flag != 0);
+    line.AddJson("localTime", LocalTimesJson());
+}
+
+}  // namespace
+
+void TraceLine::Key(const char* name)
+{
+    if (text_.size() > 1) text_ += ',';
+    text_ += Quoted(name);
+    text_ += ':';
+}
+
+void TraceLine::Add(const char* name, double value)
+{
+    Key(name);
+    text_ += Number(value);
+}
+
+void TraceLine::Add(const char* name, int value)
+{
+    Key(name);
+    text_ += std::to_string(value);
+}
+
+void TraceLine::Add(const char* name, bool value)
+{
+    Key(name);
+    text_ += value ? "true" : "false";
+}
+
+void TraceLine::Add(const char* name, const char* value)
+{
+    Key(name);
+    text_ += Quoted(value);
+}
+
+void TraceLine::AddArray(const char* name, const Vec3& v)
+{
+    Key(name);
+    text_ += "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]";
+}
+
+void TraceLine::AddJson(const char* name, const std::string& json)
+{
+    Key(name);
+    text_ += json;
+}
+
+std::string TraceLine::Number(double value)
+{
+    if (!std::isfinite(value)) return "null";
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+std::string TraceLine::Number(float value)
+{
+    if (!std::isfinite(value)) return "null";
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+std::string TraceLine::Finish()
+{
+    return text_ + "}";
+}
+
+bool OpenTrace(const std::string& path)
+{
+    CloseTrace();
+    gTrace = std::fopen(path.c_str(), "w");
+    if (!gTrace) {
+        std::perror(("quillaby: cannot write the trace " + path).c_str());
+        return false;
+    }
+    std::setvbuf(gTrace, nullptr, _IOLBF, 0);  // whole lines even if the process is killed
+    return true;
+}
+
+bool TraceOpen() { return gTrace != nullptr; }
+
+void TraceFrame()
+{
+    if (!gTrace) return;
+    TraceLine line;
+    FillTraceLine(line);
+    const std::string text = line.Finish();
+    std::fputs(text.c_str(), gTrace);
+    std::fputc('\n', gTrace);
+}
+
+void CloseTrace()
+{
+    if (!gTrace) return;
+    std::fclose(gTrace);
+    gTrace = nullptr;
+}

@@ -1,0 +1,209 @@
+// Start-up: settings forced, the dialog asked (or answered by the command line), the window opened
+// (which runs the whole show initialisation), then the message loop until the quit message.
+#include "shell/entry.h"
+
+#include "core/frame_driver.h"
+#include "core/trace.h"
+#include "platform/frame_capture.h"
+#include "platform/setup_dialog.h"
+#include "platform/window.h"
+#include "platform/window_events.h"
+#include "shell/command_line.h"
+#include "shell/shell_state.h"
+#include "shell/show_window.h"
+#include "shell/window_proc.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#ifndef QUILLABY_VERSION
+#define QUILLABY_VERSION "0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEscapeKey = 27;
+constexpr int kF1Key = 112;
+
+struct RunOptions {
+    double stopAt = -1.0;  // show-clock seconds; < 0 = never
+    bool capture = false;
+};
+
+fs::path ExecutableFolder(const char* argv0)
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return exe.parent_path();
+}
+
+// The outputs must be complete whichever way the process ends (the frame driver ends it itself
+// at the end of the show and of the fade).
+void FinishOutputs()
+{
+    CloseTrace();
+    CloseFrameCapture();
+}
+
+// Progress of an offline capture on stderr, about once a second.
+class CaptureProgress {
+public:
+    explicit CaptureProgress(double endClock) : end_(endClock) {}
+
+    void Update(double showClock, int frames)
+    {
+        const auto now = Clock::now();
+        const double sinceLast = std::chrono::duration<double>(now - last_).count();
+        if (sinceLast < 1.0) return;
+        const double rate = (frames - lastFrames_) / sinceLast;
+        const double clockRate = (showClock - lastClock_) / sinceLast;  // show seconds per second
+        last_ = now;
+        lastFrames_ = frames;
+        lastClock_ = showClock;
+        const double left = clockRate > 0.0 ? (end_ - showClock) / clockRate : 0.0;
+        std::fprintf(stderr, "\rcapture: show %.1f s of %.1f s, %.1f frames/s, about %d:%02d left   ",
+                     showClock, end_, rate, int(left) / 60, int(left) % 60);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    ~CaptureProgress()
+    {
+        if (shown_) std::fputc('\n', stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double end_;
+    Clock::time_point last_ = Clock::now();
+    int lastFrames_ = 0;
+    double lastClock_ = 0.0;
+    bool shown_ = false;
+};
+
+// Repeats until the quit message: events first; with the queue empty one frame, the fade armed on
+// Escape, and the buffers presented (also while minimised).
+int MainLoop(const RunOptions& options)
+{
+    ShellState& shell = shellState;
+    std::vector<std::uint8_t> pixels;
+    if (options.capture) pixels.resize(std::size_t(kShowFrameWidth) * kShowFrameHeight * 4);
+    CaptureProgress progress(options.stopAt >= 0.0 ? options.stopAt : kShowEnd);
+
+    for (;;) {
+        WindowEvent event;
+        if (PollWindowEvent(event)) {
+            ShowWindowProc(event);
+            if (shell.quitPosted) break;
+            continue;
+        }
+        clockState.timer.AdvanceFixedStep();
+        if (shell.active) RunFrame();
+        if (shell.keys[kEscapeKey] && !shell.fading) {
+            shell.fading = true;
+            shell.fadeStart = clockState.showClock;
+        }
+        if (options.capture) {
+            ReadShowFrame(pixels.data());
+            if (!CaptureFrame(pixels.data())) return 1;
+            progress.Update(clockState.showClock, CapturedFrames());
+        }
+        PresentShowFrame();
+        if (shell.keys[kF1Key]) shell.keys[kF1Key] = false;
+        // A millionth of a second of slack: the clock is a sum of 1/N steps.
+        if (options.stopAt >= 0.0 && clockState.showClock >= options.stopAt - 1e-6) break;
+    }
+    return shell.quitCode;
+}
+
+}  // namespace
+
+int QuillabyMain(int argc, char** argv)
+{
+    const char* program = "quillaby";
+    const CommandLine cl = ParseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, cl.error.c_str());
+        PrintUsageHint(program);
+        return 2;
+    }
+    if (cl.help) {
+        PrintUsage(program);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("quillaby %s\n", QUILLABY_VERSION);
+        return 0;
+    }
+
+    ShellSettings& settings = shellSettings;
+    if (settings.releaseBuild) {
+        settings.showDialog = true;
+        settings.fadeRate = 0.8;
+        settings.musicEnabled = true;
+        settings.partMode = 1;
+        settings.wheelResync = false;
+    }
+    if (!cl.any && (settings.releaseBuild || settings.showDialog)) {
+        if (SetupDialogAvailable()) {
+            const SetupAnswer answer = RunSetupDialog();
+            if (!answer.run) std::exit(0);
+            settings.musicEnabled = answer.music;
+            settings.fullscreen = !answer.windowed;
+        } else {
+            std::fprintf(stderr, "%s: no display for the setup dialog; playing with its defaults "
+                                 "(music, full screen). See --help.\n", program);
+            settings.fullscreen = true;
+        }
+    } else if (cl.any) {
+        settings.musicEnabled = !cl.noMusic;
+        // An offline capture needs no full-screen window unless asked for one.
+        settings.fullscreen = cl.fullscreen || (!cl.windowed && cl.capture.empty());
+    }
+
+    // Output paths are taken relative to where the program was started, before it moves into
+    // the data folder (the show's own paths are relative to that folder).
+    std::error_code ec;
+    const fs::path capturePath = cl.capture.empty() ? fs::path() : fs::absolute(cl.capture, ec);
+    const fs::path tracePath = cl.trace.empty() ? fs::path() : fs::absolute(cl.trace, ec);
+    const fs::path dataDir = cl.dataDir.empty() ? ExecutableFolder(argv[0]) : fs::path(cl.dataDir);
+    if (!fs::is_directory(dataDir, ec) || ::chdir(dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot use the data folder '%s'\n", program, dataDir.c_str());
+        if (cl.dataDir.empty()) return 1;
+        PrintUsageHint(program);
+        return 2;
+    }
+
+    RunOptions options;
+    options.stopAt = cl.to;
+    if (cl.fps > 0) {
+        shellState.fixedStep = 1.0 / cl.fps;
+        shellState.captureMode = !cl.capture.empty();
+    }
+    std::atexit(FinishOutputs);
+    if (!tracePath.empty() && !OpenTrace(tracePath.string())) return 1;
+    if (!capturePath.empty()) {
+        CaptureOptions capture;
+        capture.output = capturePath.string();
+        capture.fps = cl.fps;
+        if (settings.musicEnabled) capture.audioFile = (fs::current_path() / "music" / "[kTRACK] Quillaby.mp3").string();
+        if (!OpenFrameCapture(capture)) return 1;
+        options.capture = true;
+        if (options.stopAt < 0.0) options.stopAt = kShowEnd;
+    }
+
+    if (!OpenShowWindow(ShowWindowTitle(settings.smallRender), 800, 600, 32, settings.fullscreen)) return 0;
+    const int code = MainLoop(options);
+    CloseShowWindow();
+    CloseTrace();
+    if (!CloseFrameCapture()) return 1;
+    return code;
+}
