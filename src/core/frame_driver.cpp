@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "platform/perf_counter.h"
 #include "platform/window.h"
+#include "render/draw_helpers.h"
 #include "shell/number_format.h"
 #include "shell/shell_state.h"
 #include "shell/show_window.h"
@@ -100,25 +101,6 @@ FadeAmount ComputeFade(double showClock, double fadeStart, double fadeRate, bool
 
 namespace {
 
-// Camera-facing quad at the current origin (the modelview rotation and scale dropped),
-// texture coordinates 0..1.
-void FadeBillboard(double halfX, double halfY)
-{
-    GLfloat m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    m[0] = 1; m[1] = 0; m[2] = 0;
-    m[4] = 0; m[5] = 1; m[6] = 0;
-    m[8] = 0; m[9] = 0; m[10] = 1;
-    glLoadMatrixf(m);
-    glScalef(float(halfX), float(halfY), 0.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex3f(-1, -1, 0);
-    glTexCoord2f(1, 0); glVertex3f(1, -1, 0);
-    glTexCoord2f(1, 1); glVertex3f(1, 1, 0);
-    glTexCoord2f(0, 1); glVertex3f(-1, 1, 0);
-    glEnd();
-}
-
 // Ends the process the way the show's own exits do: trace complete, window closed, code 0.
 [[noreturn]] void EndShow()
 {
@@ -142,7 +124,7 @@ void DarkenFrame(double darkness)
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glColor3d(darkness, darkness, darkness);
-    FadeBillboard(50.0, 50.0);  // covers the screen
+    DrawBillboard(0.0, 50.0, 50.0);  // covers the screen
     glPopMatrix();
     glPopAttrib();
 }
