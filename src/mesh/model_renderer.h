@@ -1,0 +1,39 @@
+// The model renderer: every 3DS model of the show is drawn through DrawModelShadowed, which binds a
+// vertex/fragment program pair, gives it the camera, the light and a projective light matrix, and
+// draws each mesh from its client arrays with its animated object matrix (built on the texture
+// stack and handed to the vertex program as "ModelViewObject").
+#pragma once
+#include <epoxy/gl.h>
+
+#include "core/show_context.h"
+
+// DrawModel flag bits.
+inline constexpr unsigned kDrawNormals = 1;   // normal and tangent arrays, lighting on
+inline constexpr unsigned kDrawTextures = 2;  // texture coordinates, "decal" and "light"
+inline constexpr unsigned kDrawMaterials = 4; // per-mesh "texture" (bump) and "texture2" (colour)
+
+// Overwrites the rotation columns of the current texture matrix with X, Y and Z (column 1 = X,
+// 2 = Y, 3 = Z); the fourth column and the bottom row stay.
+void ReplaceAxes(const Vec3& x, const Vec3& y, const Vec3& z);
+
+// Builds the object matrix of mesh j of model slot r at animation time t (0..1) on the texture
+// stack and sets it into "ModelViewObject" (cell 14) of program p. The modelview matrix is kept.
+void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p);
+
+// Draws every mesh of model slot r (or only context.onlyMesh) with the leading
+// context.drawFraction of its faces. decal and light are GL texture names; p is the vertex program
+// slot, p + 1 its fragment program.
+void DrawModel(ShowContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p);
+
+// The scenes' model draw: view is the camera to look through, light the light's point of view;
+// decalSlot and lightSlot are texture slots.
+void DrawModelShadowed(ShowContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
+                       const CameraRecord& light, double time);
+
+// Start-up: the model into slot r, a depth texture of size x size from the current depth buffer
+// into depthSlot, and the program pair into p and p + 1.
+void LoadShadowedModel(ShowContext& context, const char* vertexFile, const char* fragmentFile, const char* modelFile,
+                       int r, int depthSlot, int size, int p);
+
+// Binds fragment program p alone with the texture of slot as "decal" (the glow passes use it).
+void BindDecalProgram(ShowContext& context, int p, int slot);
