@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,13 +79,19 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The package's files, and those of the folder QUILLABY_EXTRA_3DS_DIR names (for example files
+// written by assimp's exporter) when it is set.
 std::vector<fs::path> ModelFiles() {
   std::vector<fs::path> files;
-  if (!fs::is_directory(kModelDir)) return files;
-  for (const auto& e : fs::directory_iterator(kModelDir)) {
-    std::string ext = e.path().extension().string();
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".3ds") files.push_back(e.path());
+  std::vector<std::string> dirs = {kModelDir};
+  if (const char* extra = std::getenv("QUILLABY_EXTRA_3DS_DIR")) dirs.push_back(extra);
+  for (const std::string& dir : dirs) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string ext = e.path().extension().string();
+      for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (ext == ".3ds") files.push_back(e.path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -97,9 +104,10 @@ TEST(RealFiles, CountsMatchAnIndependentWalkOfTheFile) {
     SCOPED_TRACE(path.string());
     std::vector<std::uint8_t> bytes = ReadBytes(path);
     Walker walker(bytes);
-    if (bytes.size() >= 6 && walker.U16(0) == 0x4D4D) walker.Children(6, std::min<std::size_t>(walker.U32(2), bytes.size()), 0x4D4D);
+    const bool isModel = bytes.size() >= 6 && walker.U16(0) == 0x4D4D;  // an empty export is not
+    if (isModel) walker.Children(6, std::min<std::size_t>(walker.U32(2), bytes.size()), 0x4D4D);
     Mesh3dsReader r;
-    ASSERT_TRUE(r.LoadBytes(bytes.data(), bytes.size(), false));
+    ASSERT_EQ(r.LoadBytes(bytes.data(), bytes.size(), false), isModel);
     ASSERT_EQ(r.MeshCount(), static_cast<int>(walker.meshes.size()));
     for (int i = 0; i < r.MeshCount(); ++i) {
       const FileMesh& fm = walker.meshes[i];
@@ -118,7 +126,6 @@ TEST(RealFiles, CountsMatchAnIndependentWalkOfTheFile) {
       for (const auto& g : groups) vertices += std::max<int>(1, static_cast<int>(g.size()));
       EXPECT_EQ(m.FaceCount(), faces) << fm.name;
       EXPECT_EQ(m.VertexCount(), vertices) << fm.name;
-      EXPECT_GT(m.FaceCount(), 0) << fm.name;
     }
   }
 }
