@@ -1,6 +1,7 @@
 // The soundtrack against the picture: every cue start has an attack in the score, the rendered
 // mix has an audible onset at every flash and hand-over, keeps its level below full scale, never
 // falls silent before the end and has faded out by the time the show exits.
+#include "music/composer.h"
 #include "music/mixer.h"
 #include "music/score.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -49,12 +51,21 @@ TEST(MusicScore, EveryCueStartAndCutHasAnAttackWithin10Ms)
     }
 }
 
+TEST(MusicScore, NoteNamesParseAndTyposAreRefused)
+{
+    EXPECT_EQ(synth::Pitch("A4"), 69.0f);
+    EXPECT_EQ(synth::Pitch("C#4"), 61.0f);
+    EXPECT_EQ(synth::Pitch("Bb1"), 34.0f);
+    for (const char* bad : {"|F5", "H3", "C", "D#x", ""}) EXPECT_THROW(synth::Pitch(bad), std::invalid_argument) << bad;
+}
+
 TEST(MusicScore, NotesStayInsideTheMusicalPartOfTheFile)
 {
     const synth::Score score = synth::ComposeScore();
     EXPECT_GE(score.length, 348.0);
     EXPECT_LE(score.length, 352.0);
     for (const synth::Note& n : score.notes) {
+        EXPECT_TRUE(n.pitch >= 0.0f && n.pitch <= 127.0f) << "note at " << n.time << " has pitch " << n.pitch;
         EXPECT_GE(n.time, 0.0);
         EXPECT_LE(n.time + n.length, 343.5) << "note at " << n.time << " is still held near the end";
     }
@@ -113,7 +124,12 @@ TEST(MusicMix, WholeTrackFitsThePicture)
 
     ASSERT_EQ(mix.left.size(), static_cast<size_t>(std::llround(synth::kTrackSeconds * kRate)));
     float peak = 0.0f;
-    for (size_t i = 0; i < mix.left.size(); ++i) peak = std::max({peak, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
+    size_t notFinite = 0;
+    for (size_t i = 0; i < mix.left.size(); ++i) {
+        notFinite += !std::isfinite(mix.left[i]) || !std::isfinite(mix.right[i]);
+        peak = std::max({peak, std::fabs(mix.left[i]), std::fabs(mix.right[i])});
+    }
+    ASSERT_EQ(notFinite, 0u) << "samples that are not numbers";
     EXPECT_LE(peak, synth::kCeiling + 1e-6f) << "the limiter let a peak through";
     EXPECT_GT(peak, 0.5f) << "the mix is far quieter than intended";
 

@@ -1,26 +1,30 @@
 // Notation helpers: text and step patterns turned into notes at absolute show times.
 #include "music/composer.h"
 
-#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 namespace synth {
 
 float Pitch(const char* name)
 {
+    // A typo in the score must stop the generator, in release builds too.
     static const int kClass[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    assert(letter >= 'A' && letter <= 'G' && "note name must start with A..G");
+    if (letter < 'A' || letter > 'G') throw std::invalid_argument(std::string("bad note name: ") + name);
     int pc = kClass[letter - 'A'];
     const char* p = name + 1;
     while (*p == '#' || *p == 'b') {
         pc += *p == '#' ? 1 : -1;
         ++p;
     }
-    const int octave = std::atoi(p);
+    char* end = nullptr;
+    const long octave = std::strtol(p, &end, 10);
+    if (end == p || *end != '\0' || octave < -1 || octave > 9)
+        throw std::invalid_argument(std::string("bad note name: ") + name);
     return static_cast<float>(12 * (octave + 1) + pc);
 }
 
@@ -157,13 +161,15 @@ void Composer::Arp(Inst inst, const Grid& g, const Progression& p, double fromBe
 void Composer::Melody(Inst inst, const Grid& g, double fromBeat, const char* text, float velocity, float bright,
                       float transpose, double gate, float pan)
 {
-    std::istringstream in(text);
+    std::string bars = text;
+    for (char& ch : bars)
+        if (ch == '|') ch = ' ';
+    std::istringstream in(bars);
     std::string tok;
     double beat = fromBeat;
     while (in >> tok) {
-        if (tok == "|") continue;
         const size_t slash = tok.find('/');
-        assert(slash != std::string::npos && "melody token needs /duration");
+        if (slash == std::string::npos) throw std::invalid_argument("melody note without a duration: " + tok);
         const double dur = std::atof(tok.c_str() + slash + 1);
         const std::string notes = tok.substr(0, slash);
         if (notes != "r") {

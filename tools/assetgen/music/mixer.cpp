@@ -159,7 +159,7 @@ std::vector<float> DuckGain(const Score& score, size_t frames)
 
 // Offline look-ahead limiter: the gain reaches the needed reduction 3 ms before each peak
 // (linear ramp), so nothing ever exceeds the ceiling, and recovers over ~150 ms.
-void Limit(std::vector<float>& L, std::vector<float>& R, float ceiling)
+double Limit(std::vector<float>& L, std::vector<float>& R, float ceiling)
 {
     const size_t n = L.size();
     std::vector<float> g(n);
@@ -172,11 +172,14 @@ void Limit(std::vector<float>& L, std::vector<float>& R, float ceiling)
     for (size_t i = n - 1; i-- > 0;) g[i] = std::min(g[i], g[i + 1] + step); // fall before peaks
     const float release = std::exp(-1.0f / (0.15f * kSampleRate));
     float cur = 1.0f;
+    size_t limited = 0;
     for (size_t i = 0; i < n; ++i) {
         cur = std::min(g[i], 1.0f - release * (1.0f - cur));
         L[i] *= cur;
         R[i] *= cur;
+        limited += cur < 0.891f;
     }
+    return static_cast<double>(limited) / kSampleRate;
 }
 
 } // namespace
@@ -250,7 +253,7 @@ StereoMix RenderScore(const Score& score, int threads)
         peak = std::max(peak, std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
     }
     mix.peakBeforeLimiter = peak;
-    Limit(mix.left, mix.right, kCeiling);
+    mix.limitedSeconds = Limit(mix.left, mix.right, kCeiling);
     return mix;
 }
 

@@ -10,6 +10,7 @@ namespace synth {
 struct StereoMix {
     std::vector<float> left, right; // 44 100 Hz, -1..1
     float peakBeforeLimiter = 0.0f;  // largest |sample| of the raw sum, for the build log
+    double limitedSeconds = 0.0;     // time the limiter held the gain more than 1 dB down
 };
 
 // Peak ceiling of the finished mix: about -1.6 dBFS, leaving room for the small overshoot of

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -29,18 +30,25 @@ double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 // says little about the cost.
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-synth::StereoMix ComposeAndRender()
+bool ComposeAndRender(synth::StereoMix& mix)
 {
     const auto t0 = Clock::now();
-    const synth::Score score = synth::ComposeScore();
+    synth::Score score;
+    try {
+        score = synth::ComposeScore();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillaby-assetgen: the score does not parse: %s\n", e.what());
+        return false;
+    }
     const double composeSeconds = Since(t0);
     const auto t1 = Clock::now();
     const double cpu = CpuSeconds();
-    synth::StereoMix mix = synth::RenderScore(score, 2);
+    mix = synth::RenderScore(score, 2);
     std::printf("music: composed %zu notes in %.2f s, rendered %.1f s of audio in %.2f s (%.2f s processor time), "
-                "raw peak %.2f\n",
-                score.notes.size(), composeSeconds, score.length, Since(t1), CpuSeconds() - cpu, mix.peakBeforeLimiter);
-    return mix;
+                "raw peak %.2f, limited %.1f s\n",
+                score.notes.size(), composeSeconds, score.length, Since(t1), CpuSeconds() - cpu, mix.peakBeforeLimiter,
+                mix.limitedSeconds);
+    return true;
 }
 
 void PutU32(std::FILE* f, uint32_t v)
@@ -60,7 +68,8 @@ void PutU16(std::FILE* f, uint16_t v)
 
 bool GenerateMusic(const std::string& outDir)
 {
-    const synth::StereoMix mix = ComposeAndRender();
+    synth::StereoMix mix;
+    if (!ComposeAndRender(mix)) return false;
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::path(outDir) / "music";
     std::filesystem::create_directories(dir, ec);
@@ -89,7 +98,8 @@ bool GenerateMusic(const std::string& outDir)
 
 bool WriteMusicWav(const std::string& wavPath)
 {
-    const synth::StereoMix mix = ComposeAndRender();
+    synth::StereoMix mix;
+    if (!ComposeAndRender(mix)) return false;
     std::FILE* f = std::fopen(wavPath.c_str(), "wb");
     if (!f) {
         std::fprintf(stderr, "quillaby-assetgen: cannot write %s\n", wavPath.c_str());

@@ -132,7 +132,7 @@ void FlyOver(Composer& c)
              "F5/1.5 E5/0.5 D5/1 A5/1 | A5/3 r/1 | Bb5/1.5 A5/0.5 G5/1 F5/1 | D5/3 r/1 |"
              "F5/1.5 E5/0.5 D5/1 C5/1 | D5/2 E5/2 | C#5/2",
              0.6f, 0.35f);
-    c.Melody(Inst::Air, g, 32, "A4/8 | Bb4/8 | D5/4 C#5/2", 0.35f, 0.3f, 0.0f, 1.0);
+    c.Melody(Inst::Air, g, 32, "A4/8 | Bb4/8 | D5/8 | C#5/2", 0.35f, 0.3f, 0.0f, 1.0);
 }
 
 // 66 - 80 s: the garden opens in D major; one pluck for every moon that appears.
@@ -268,7 +268,7 @@ void GardenTheme(Composer& c)
     c.SwellTo(Inst::Reverse, 134.4, 2.0, 0.5f);
     c.Add(Inst::Crash, 134.4, 0.1, 60.0f, 0.55f, 0.0f, 0.5f);
     c.Add(Inst::Impact, 134.4, 0.1, 36.0f, 0.5f, 0.0f, 0.3f);
-    c.Melody(Inst::Air, g, 42, "F#5/6 E5/2 | D5/8 | C#5/4", 0.35f, 0.4f, 0.0f, 1.0);
+    c.Melody(Inst::Air, g, 42, "F#5/6 E5/2 | D5/8 | E5/4", 0.35f, 0.4f, 0.0f, 1.0);
     c.SwellTo(Inst::Reverse, 146.54, 2.0, 0.5f);
 }
 
@@ -364,7 +364,7 @@ void Blob(Composer& c)
         c.Add(Inst::Chime, 206.3 + k * (1.1 / 19.0), 0.3, pitch, 0.18f, -0.8f + 0.08f * k, 0.5f);
     }
     // Statues circling from 210.4: the air voice and strings.
-    c.Melody(Inst::Air, g, 38, "A4/6 C5/6 | D5/8 | C#5/8", 0.35f, 0.4f, 0.0f, 1.0);
+    c.Melody(Inst::Air, g, 38, "A4/6 C5/6 | D5/6 | C#5/8", 0.35f, 0.4f, 0.0f, 1.0);
     c.Pads(Inst::Strings, g, {ChordOf(38, 6, "D2", "A4 D5 F5"), ChordOf(44, 8, "F1", "A4 C5 F5"),
            ChordOf(52, 4, "G1", "Bb4 D5 G5"), ChordOf(56, 8, "A1", "A4 C#5 E5")}, 0.3f, 0.4f, 0.0f, 2.0f);
     c.Melody(Inst::Lead, g, 44, "A5/1.5 G5/0.5 F5/1 E5/1 | F5/2 C5/2 | D5/3 E5/1 | C#5/4", 0.45f, 0.35f);
@@ -541,7 +541,7 @@ void Finale(Composer& c)
         ChordOf(0, 4, "D2", "D3 A3 F#4 A4"),     ChordOf(4, 4, "C#2", "E3 A3 E4 A4"),
         ChordOf(8, 4, "B1", "D3 F#3 A3 D4"),     ChordOf(12, 4, "G1", "D3 G3 B3 D4"),
         ChordOf(16, 4, "F#1", "D3 A3 D4 F#4"),   ChordOf(20, 4, "G1", "D3 F#3 B3 D4"),
-        ChordOf(24, 4, "E2", "D3 G3 B3 E4"),     ChordOf(28, 4, "A1", "D3 E3 G3 C#4"),
+        ChordOf(24, 4, "E2", "D3 G3 B3 E4"),     ChordOf(28, 4, "A1", "E3 G3 C#4 E4"),
         ChordOf(32, 4, "D2", "D3 A3 F#4 A4"),    ChordOf(36, 4, "C#2", "E3 A3 E4 A4"),
         ChordOf(40, 4, "B1", "D3 F#3 A3 D4"),    ChordOf(44, 4, "G1", "D3 G3 B3 D4"),
         ChordOf(48, 4, "E2", "D3 G3 B3 F#4"),    ChordOf(52, 4, "G1", "D3 F#3 B3 A4"),
@@ -587,7 +587,7 @@ void Finale(Composer& c)
     for (int k = 0; k < 8; ++k) c.Add(Inst::Chime, flowers[k], 0.6, Pitch(flowerNotes[k]), 0.3f, k % 2 ? 0.6f : -0.6f, 0.5f);
     // The credits (318 - 340): the band thins to bells, plucks and pads.
     c.Arp(Inst::Bell, g, p, 44, 60, 1.0, "0213", 0.3f, 0.3f, 12.0f, 1.5);
-    c.Melody(Inst::Air, g, 44, "D5/4 | B4/4 | D5/4 | C#5/4", 0.4f, 0.4f, 0.0f, 1.0);
+    c.Melody(Inst::Air, g, 44, "D5/4 | B4/4 | D5/4 | E5/4", 0.4f, 0.4f, 0.0f, 1.0);
     c.Melody(Inst::Pluck, g, 48, "B5/1.5 A5/0.5 F#5/2 | A5/1.5 F#5/0.5 D5/2 | E5/2 A4/2", 0.35f, 0.3f);
     // The last chord: D major ninth from 337.48, ringing out by ~346.
     const double end = g.At(60);
