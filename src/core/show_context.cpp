@@ -69,13 +69,25 @@ void ShowContext::ApplyLight() const
 
 void ShowContext::ApplyMaterial() const
 {
-    const GLfloat alpha = static_cast<GLfloat>(materialAlpha);
+    const GLfloat ambient[4] = {static_cast<GLfloat>(materialAmbient[0]),
+                                static_cast<GLfloat>(materialAmbient[1]),
+                                static_cast<GLfloat>(materialAmbient[2]),
+                                static_cast<GLfloat>(materialAlpha)};
+    const GLfloat diffuse[4] = {static_cast<GLfloat>(materialDiffuse[0]),
+                                static_cast<GLfloat>(materialDiffuse[1]),
+                                static_cast<GLfloat>(materialDiffuse[2]),
+                                static_cast<GLfloat>(materialAlpha)};
+    // Through colour material, so the colour-material mode (front, diffuse) and the current
+    // colour (the diffuse colour) end as the scenes expect them.
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT, GL_AMBIENT);
-    glColor4f(static_cast<GLfloat>(materialAmbient[0]), static_cast<GLfloat>(materialAmbient[1]),
-              static_cast<GLfloat>(materialAmbient[2]), alpha);
+    glColor4fv(ambient);
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glColor4f(static_cast<GLfloat>(materialDiffuse[0]), static_cast<GLfloat>(materialDiffuse[1]),
-              static_cast<GLfloat>(materialDiffuse[2]), alpha);
+    glColor4fv(diffuse);
     glDisable(GL_COLOR_MATERIAL);
+    // Some drivers (Mesa) copy the current colour into the material only at the next flush
+    // point, so a colour set while colour material is on can be lost when the mode switches.
+    // Setting both explicitly gives the same material on every driver.
+    glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
 }
