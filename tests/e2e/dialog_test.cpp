@@ -96,10 +96,14 @@ protected:
         std::this_thread::sleep_for(200ms);
     }
 
+    // Held for a moment like a finger would: the show reads the key state once per frame, so a
+    // press and release within one frame would never be seen.
     void Key(const std::string& window, const std::string& key) const
     {
         Tool({"xdotool", "windowfocus", "--sync", window});
-        Tool({"xdotool", "key", key});
+        Tool({"xdotool", "keydown", key});
+        std::this_thread::sleep_for(300ms);
+        Tool({"xdotool", "keyup", key});
     }
 
     std::string OpenDialog(const std::string& name)
