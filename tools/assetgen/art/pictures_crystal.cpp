@@ -87,9 +87,6 @@ std::vector<Star> MakeStars()
     return stars;
 }
 
-// Crystal spire for the crystalline landscape: base centre, half width, height, lean (pixels).
-struct Spire { float x, y, halfWidth, height, lean, haze; };
-
 } // namespace
 
 SkyDirection SkyFaceDirection(int face, float s, float t)
@@ -197,41 +194,62 @@ Rgb MakeCrystalPicture(int which)
                 out.g.at(x, y) = g;
                 out.b.at(x, y) = b;
             }
-        // Spires from the back row to the front: far ones small, hazy and high on the ground.
-        std::vector<Spire> spires;
+        // Crystal clusters from the back row to the front: far ones small and hazy, near ones large.
+        // Each shard is drawn mirrored in the glassy ground first, then upright.
+        Plane glow(w, h);
+        auto drawShard = [&](float bx, float by, float angle, float length, float halfWidth, float haze,
+                             bool mirrored) {
+            const float dx = std::sin(angle), dy = mirrored ? std::cos(angle) : -std::cos(angle);
+            const float reach = length + halfWidth + 3;
+            for (int y = std::max(0, int(by - reach)); y < std::min(h, int(by + reach)); ++y)
+                for (int x = std::max(0, int(bx - reach)); x < std::min(w, int(bx + reach)); ++x) {
+                    const float px = float(x) + 0.5f - bx, py = float(y) + 0.5f - by;
+                    const float v = (px * dx + py * dy) / length;  // 0 at the base, 1 at the tip
+                    if (v < -0.05f || v > 1.0f) continue;
+                    const float across = px * (-dy) + py * dx;
+                    const float u = across / halfWidth;
+                    const float widthHere = v < 0.74f ? 1.0f - 0.12f * v : (1.0f - v) / 0.26f * 0.91f;
+                    const float cover = SmoothStep(-0.7f, 0.7f, (widthHere - std::abs(u)) * halfWidth) *
+                                        SmoothStep(-0.05f, 0.0f, v);
+                    if (cover <= 0.0f) continue;
+                    // Lit face, shaded face, a bright ridge between them and a glowing tip.
+                    const float ridge = std::exp(-u * u * 60.0f);
+                    const float lit = u < 0 ? 1.0f : 0.0f;
+                    float r = Lerp(0.16f, 0.55f, lit) + 0.25f * v + 0.5f * ridge;
+                    float g = Lerp(0.1f, 0.8f, lit) + 0.2f * v + 0.5f * ridge;
+                    float b = Lerp(0.36f, 1.0f, lit) + 0.1f * v + 0.45f * ridge;
+                    r = Lerp(r, 0.75f, haze);
+                    g = Lerp(g, 0.45f, haze);
+                    b = Lerp(b, 0.5f, haze);
+                    float a = cover;
+                    if (mirrored) a *= 0.35f * (1.0f - v);
+                    else glow.at(x, y) += 0.02f * cover * v * v;
+                    out.r.at(x, y) = Lerp(out.r.at(x, y), r, a);
+                    out.g.at(x, y) = Lerp(out.g.at(x, y), g, a);
+                    out.b.at(x, y) = Lerp(out.b.at(x, y), b, a);
+                }
+        };
         for (int row = 0; row < 3; ++row) {
-            const int count = 9 - row * 2;
-            for (int i = 0; i < count; ++i) {
-                const float scale = 0.5f + 0.45f * float(row);
-                spires.push_back({rnd.Range(-0.05f, 1.05f) * w, horizon + (12.0f + 60.0f * float(row)) + rnd.Range(0, 20),
-                                  rnd.Range(9.0f, 22.0f) * scale, rnd.Range(70.0f, 190.0f) * scale,
-                                  rnd.Range(-0.25f, 0.25f), 0.6f - 0.28f * float(row)});
+            const int clusters = row == 0 ? 7 : row == 1 ? 4 : 2;
+            for (int c = 0; c < clusters; ++c) {
+                const float scale = 0.4f + 0.55f * float(row) * float(row);
+                const float haze = 0.55f - 0.25f * float(row);
+                const float cx = row == 2 ? (c == 0 ? 0.14f : 0.86f) * w : rnd.Range(0.02f, 0.98f) * w;
+                const float cy = horizon + 8.0f + 36.0f * float(row) * float(row) + rnd.Range(0.0f, 10.0f);
+                const int shards = 3 + int(rnd.Next() * 4);
+                for (int k = 0; k < shards; ++k) {
+                    const float spread = (float(k) / float(shards - 1) - 0.5f) * 1.1f;
+                    const float angle = spread + rnd.Range(-0.12f, 0.12f);
+                    const float length = scale * rnd.Range(60.0f, 120.0f) * (1.0f - 0.5f * std::abs(spread));
+                    const float halfWidth = scale * rnd.Range(7.0f, 12.0f);
+                    const float bx = cx + spread * 14.0f * scale;
+                    drawShard(bx, cy, angle, length, halfWidth, haze, true);
+                    drawShard(bx, cy, angle, length, halfWidth, haze, false);
+                }
             }
         }
-        for (const Spire& sp : spires) {
-            for (int y = std::max(0, int(sp.y - sp.height - 2)); y < std::min(h, int(sp.y + 2)); ++y)
-                for (int x = std::max(0, int(sp.x - sp.halfWidth - std::abs(sp.lean) * sp.height - 3));
-                     x < std::min(w, int(sp.x + sp.halfWidth + std::abs(sp.lean) * sp.height + 3)); ++x) {
-                    const float v = (sp.y - (float(y) + 0.5f)) / sp.height;  // 0 at the base, 1 at the tip
-                    if (v < -0.02f || v > 1.0f) continue;
-                    const float cx = sp.x + sp.lean * sp.height * v;
-                    const float u = (float(x) + 0.5f - cx) / sp.halfWidth;
-                    const float widthHere = v < 0.72f ? 1.0f : (1.0f - v) / 0.28f;
-                    const float edgePixels = (widthHere - std::abs(u)) * sp.halfWidth;
-                    const float cover = SmoothStep(-0.7f, 0.7f, edgePixels) * SmoothStep(-0.02f, 0.0f, v);
-                    if (cover <= 0.0f) continue;
-                    // Left face lit by the dusk glow, right face in shade, a bright ridge between.
-                    const float ridge = std::exp(-u * u * 90.0f);
-                    const float shade = u < 0 ? 0.55f + 0.35f * v : 0.16f + 0.12f * v;
-                    float r = shade * 0.75f + ridge * 0.5f, g = shade * 0.85f + ridge * 0.45f, b = shade + ridge * 0.4f;
-                    r = Lerp(r, 0.8f, sp.haze * 0.6f);
-                    g = Lerp(g, 0.45f, sp.haze * 0.6f);
-                    b = Lerp(b, 0.45f, sp.haze * 0.6f);
-                    out.r.at(x, y) = Lerp(out.r.at(x, y), r, cover);
-                    out.g.at(x, y) = Lerp(out.g.at(x, y), g, cover);
-                    out.b.at(x, y) = Lerp(out.b.at(x, y), b, cover);
-                }
-        }
+        const Plane halo = Blur(glow, 10.0f, Edge::Zero);
+        AddInto(out, Tinted(halo, 0.5f, 0.8f, 1.0f), 6.0f);
         return Resample(out, n, n);
     }
     // Geode: agate bands around a cavity lined with quartz points, inside a rough rind.
