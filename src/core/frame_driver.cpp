@@ -4,6 +4,7 @@
 #include "core/frame_driver.h"
 
 #include "core/frame_input.h"
+#include "core/perf_log.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "core/trace.h"
@@ -165,9 +166,8 @@ bool RunFrame()
     }
 
     CountFrame(clock, clock.frameTime);
-    if (settings.perfLog) {
-        // Performance-log sample: fps = 1 / max(frameTime, 0.00001), time = showClock, value 0.
-    }
+    if (settings.perfLog)
+        RecordPerfSample(showContext, 1.0 / std::max(clock.frameTime, 0.00001), clock.showClock, 0);
 
     input.level = 1.0;
     FollowMouse(input, mx, my, clock.previousMouseX, clock.previousMouseY, shell.leftButton,

@@ -3,6 +3,7 @@
 #include "shell/show_window.h"
 
 #include "core/frame_input.h"
+#include "core/perf_log.h"
 #include "core/show_context.h"
 #include "core/show_init.h"
 #include "core/show_part.h"
@@ -103,9 +104,7 @@ bool OpenShowWindow(const char* title, int width, int height, int /*bits: always
 
 void CloseShowWindow()
 {
-    if (shellSettings.perfLog) {
-        // The performance log is written here.
-    }
+    if (shellSettings.perfLog) WritePerfLog(showContext);
     if (shellSettings.fullscreen && shellState.windowOpen) ShowPlatformCursor(true);
     if (shellState.contextCurrent || WindowGlContext()) {
         DestroyWindowContext();
