@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "core/load_statistics.h"
 #include "core/show_context.h"
 #include "mesh/name_hash.h"
 #include "render/texture_loader.h"
@@ -85,6 +86,7 @@ void LoadModel(ShowContext& context, int r, double scale, const char* path) {
   ModelSlot& slot = context.modelSlots[r];
   context.Present(0.2);
   slot.reader.Load(path);
+  AddLoadRecord(path, r, 0, 0, kLoadKindModel);
   for (Mesh& mesh : slot.reader.meshes)
     for (Float3& p : mesh.positions)
       for (float& c : p) c = static_cast<float>(c * scale);

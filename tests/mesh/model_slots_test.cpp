@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/load_statistics.h"
 #include "core/show_context.h"
 #include "fixtures.h"
 #include "gl_context.h"
@@ -118,7 +119,13 @@ TEST(LoadModel, FillsTheSlotTexturesAndScales) {
   ASSERT_TRUE(mesh3ds::SaveFile("meshes/test.3ds", mesh3ds::Write3ds(model)));
 
   const int r = 7;
+  const std::size_t listed = loadList.size();
   LoadModel(showContext, r, 2.0, "meshes/test.3ds");
+  // The model is listed in the load list.
+  ASSERT_GT(loadList.size(), listed);
+  EXPECT_EQ(loadList[listed].name, "meshes/test.3ds");
+  EXPECT_EQ(loadList[listed].slot, r);
+  EXPECT_EQ(loadList[listed].kind, kLoadKindModel);
   const ModelSlot& slot = showContext.modelSlots[r];
   ASSERT_EQ(slot.reader.MeshCount(), 3);
   EXPECT_EQ(slot.materialTextureTable, (std::vector<std::int32_t>{0, 1, 0}));
