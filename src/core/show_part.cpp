@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include "shell/shell_state.h"
+
 PartTable partTable;
 HandOverFlags handOverFlags;
 std::uint8_t partsDrawnBits = 0;
@@ -14,7 +16,7 @@ void ClearHandOverFlags()
 
 void DrawParts(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)
 {
-    if (partTable.singlePartMode) {
+    if (shellSettings.partMode == -1) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBlendFunc(GL_ONE, GL_ONE);
         if (partTable.draw[0])

@@ -47,13 +47,11 @@ protected:
 inline constexpr int kDrawSlots = 5;
 
 // Draw slots in draw order: CrystalPart, HangingGardenPart, BlobPart, GlassBoxPart,
-// TentaclePart. In single-part mode only slot 0 is used (a TentaclePart).
+// TentaclePart. In single-part mode (shellSettings.partMode -1) only slot 0 is used (a
+// TentaclePart).
 struct PartTable {
     ShowPart* draw[kDrawSlots] = {};
     ShowPart* loading = nullptr;  // drawn only by the loading-screen callback
-    // Single-part mode (a development setting): the show initialisation sets this when it creates
-    // only the one part; DrawParts then clears the frame and presets additive blending.
-    bool singlePartMode = false;
 };
 
 extern PartTable partTable;
@@ -97,7 +95,7 @@ inline constexpr std::uint8_t kGlassBoxBit = 8;
 inline constexpr std::uint8_t kTentacleBit = 16;
 extern std::uint8_t partsDrawnBits;
 
-// The part step of the frame: in single-part mode clears colour and depth, sets blending to
-// (ONE, ONE) and draws slot 0; otherwise clears partsDrawnBits and draws the five slots in order,
+// The part step of the frame: in single-part mode (shellSettings.partMode -1) clears colour and
+// depth, sets blending to (ONE, ONE) and draws slot 0; otherwise clears partsDrawnBits and draws the five slots in order,
 // all with the same frameTime reference.
 void DrawParts(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input);

@@ -11,6 +11,7 @@
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "gl_test_context.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(SinglePartMode, ClearsTheFramePresetsAdditiveBlendingAndDrawsOnlySlotZero
     TestPart single("TentaclePart", &HandOverFlags::tentacleActive, 1.0, kTentacleBit);
     TestPart other("CrystalPart", nullptr, 1.0, kCrystalBit);
     partTable = PartTable();
-    partTable.singlePartMode = true;
+    shellSettings.partMode = -1;
     partTable.draw[0] = &single;
     partTable.draw[1] = &other;
     auto context = std::make_unique<ShowContext>();
@@ -179,6 +180,7 @@ TEST_F(SinglePartMode, ClearsTheFramePresetsAdditiveBlendingAndDrawsOnlySlotZero
     double frameTime = 0.1;
     DrawParts(frameTime, NoTarget(), *context, input);
     partTable = PartTable();
+    shellSettings.partMode = 1;
 
     EXPECT_EQ(drawLog, std::vector<std::string>{"TentaclePart"});
     GLint source = 0, destination = 0;
