@@ -43,6 +43,7 @@ bool EnsureWindowContext()
 
 SDL_Window* TestWindow() { return window; }
 void* TestWindowContext() { return context; }
+void* CurrentContext() { return SDL_GL_GetCurrentContext(); }
 
 Rgba ReadPixel(int x, int y)
 {
@@ -116,6 +117,7 @@ void ResetGlState(int viewportW, int viewportH)
     glDisable(GL_FOG);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor4f(1, 1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -18,6 +18,8 @@ namespace testgl {
 bool EnsureWindowContext();
 SDL_Window* TestWindow();
 void* TestWindowContext();
+// The GL context current now (an SDL_GLContext).
+void* CurrentContext();
 
 using Rgba = std::array<std::uint8_t, 4>;
 

@@ -1,0 +1,54 @@
+// The off-screen passes every part repeats each frame, and the overlays on the final picture:
+// the scene pass into a capture texture, the glow pass that keeps a fading, blurred memory of
+// earlier frames in a small texture, the framebuffer copy, the state reset before flat drawing,
+// the film-grain overlay and the cinema bars.
+//
+// A part's frame: RenderPassToTexture (size 800) into its 1024 x 1024 capture; captureSize = 800
+// and GlowPass into a 128 x 128 glow texture with the "fragment_Blur256" program; optionally
+// captureSize = 512 and a second GlowPass from that glow; ReturnToWindow and DisableProfiles;
+// compose with screen quads and billboards; overlays.
+#pragma once
+#include <epoxy/gl.h>
+
+#include "render/vec3.h"
+
+struct ShowContext;
+struct RenderTarget;
+
+// Draws a part's scene; called back once, synchronously, inside RenderPassToTexture.
+using SceneCallback = void (*)(ShowContext& context);
+
+// Disables blending, lighting, colour material, light 0, 2-D texturing and fog; colour white.
+void ResetDrawState();
+
+// Copies the lower-left w x h of the current read buffer into level 0 of the texture (bound to
+// GL_TEXTURE_2D of the active unit). A width of 800 always copies 600 rows, whatever h says.
+void CopyFramebufferToTexture(GLuint texture, int w, int h);
+
+// Draws the scene off-screen and copies it into the texture of destinationSlot. size 800 or 640
+// renders and copies the screen size of screenMode (800 x 600 or 640 x 480); a size up to 600
+// renders and copies size x size. The projection is 75 + fovOffset degrees, aspect 1.0,
+// nearPlane..farPlane, with the camera eye sent as "CameraPos" and light as "LightPos" to the
+// programs of programSlot (bound with both profiles enabled when the callback starts). The
+// render target's context stays current.
+void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallback scene, int programSlot,
+                         Vec3 light, int size, int destinationSlot);
+
+// glow = blur^iterations(mix(previous glow shrunk by 1.275 / 1.295 towards the centre, source,
+// alpha)), where blur is one application of the fragment program of programSlot (reading the
+// glow through its "decal" parameter), computed at size x size in the render target and copied
+// back into the texture of glowSlot. The source is drawn as a screen quad with the context's
+// captureSize (800: the screen part of a 1024 x 1024 capture; 512: the whole texture). The
+// render target's context stays current.
+void GlowPass(ShowContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
+              int iterations, int programSlot);
+
+// Additive film grain over the current frame: the FilmSlot texture tiled twice on a quad of
+// half-size sizeOffset + 3.5 at distance 3.2, jittered by up to 0.05 and turned by a random
+// angle each call (three draws of the show's random sequence). alpha is clamped to 0..1.
+// Leaves blending on (additive) and depth test off.
+void DrawFilmOverlay(double alpha, double sizeOffset, ShowContext& context);
+
+// Two black bars above and below the picture; as t grows the eye comes closer (3 - t) and the
+// bars move out of the picture.
+void DrawCinemaBars(double t);
