@@ -2,6 +2,7 @@
 #include "parts/loading_part.h"
 
 #include "core/show_context.h"
+#include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/random.h"
 #include "render/texture_loader.h"
@@ -83,6 +84,7 @@ void LoadingPart::Draw(double& frameTime, RenderTarget& /*target*/, ShowContext&
 
     DrawLoadingGrain(0.2 * (fadeIn - fadeOut), context);
 
+    EnableProfiles(context);
     glPopAttrib();
     glFlush();
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const std::filesystem::path kData = QUILLABY_BINARY_DIR;
@@ -58,6 +60,12 @@ const Expected kPictures[] = {
     {"gradient13a.jpg", 256, 256},
 };
 
+// A scratch path of this test process (several builds may run these tests at once).
+std::filesystem::path Scratch(const std::string& name)
+{
+    return std::filesystem::path(testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+}
+
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 TEST(GeneratedArt, EveryPictureIsAScrambledColourJpegOfItsSize)
@@ -80,7 +88,7 @@ TEST(GeneratedArt, EveryPictureIsAScrambledColourJpegOfItsSize)
 
 TEST(GeneratedArt, IndependentDecoderReadsEveryPicture)
 {
-    const std::filesystem::path plain = std::filesystem::path(testing::TempDir()) / "quillaby_plain.jpg";
+    const std::filesystem::path plain = Scratch("quillaby_plain.jpg");
     for (const Expected& e : kPictures) {
         std::vector<std::uint8_t> bytes = ReadBytes(kData / "textures" / e.name);
         ASSERT_FALSE(bytes.empty()) << e.name;
@@ -245,7 +253,7 @@ TEST(GeneratedArt, MoonStaysMostlyOpaqueInsideItsDisc)
 TEST(GeneratedArt, GeneratorIsDeterministic)
 {
     // A second run into a fresh folder gives byte-identical pictures.
-    const std::filesystem::path again = std::filesystem::path(testing::TempDir()) / "quillaby_art_again";
+    const std::filesystem::path again = Scratch("quillaby_art_again");
     std::filesystem::remove_all(again);
     const std::string command = "'" + (kData / "quillaby-assetgen").string() + "' --out '" + again.string() +
                                 "' --art > /dev/null";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // A smooth colour picture (JPEG keeps it well) with a distinct top row, so flips show.
@@ -114,7 +116,7 @@ TEST(JpegWriter, IndependentDecoderReadsBothForms)
 {
     const auto picture = TestPicture(64, 64);
     for (bool progressive : {false, true}) {
-        const std::string path = testing::TempDir() + (progressive ? "writer_prog.jpg" : "writer_base.jpg");
+        const std::string path = testing::TempDir() + (progressive ? "writer_prog_" : "writer_base_") + std::to_string(::getpid()) + ".jpg";
         ASSERT_TRUE(WritePlainFile(path, EncodeJpeg(picture, 64, 64, {92, progressive, true, false})));
         const std::string command = "djpeg -outfile /dev/null '" + path + "' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << path;
