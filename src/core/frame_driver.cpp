@@ -11,6 +11,7 @@
 #include "platform/perf_counter.h"
 #include "platform/window.h"
 #include "render/draw_helpers.h"
+#include "render/render_target.h"
 #include "shell/number_format.h"
 #include "shell/shell_state.h"
 #include "shell/show_window.h"
@@ -188,8 +189,9 @@ bool RunFrame()
         // level = mean of the left and right output levels; the 512 spectrum bands.
     }
 
-    partsDrawnBits = 0;
-    // The parts draw here, in their fixed order, all with the same frameTime reference.
+    // All five parts get the same frameTime reference; a part's own speed factors scale it for
+    // the parts after it in this frame.
+    DrawParts(clock.frameTime, renderTarget, showContext, input);
 
     if (settings.wheelResync && settings.musicEnabled && input.viewWheel > 0.05) {
         // Developer re-synchronisation: music position = trunc(devClock * 44100) samples.

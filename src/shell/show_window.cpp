@@ -9,6 +9,7 @@
 #include "core/show_part.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/render_target.h"
 #include "shell/shell_state.h"
 
 #include <epoxy/gl.h>
@@ -50,8 +51,7 @@ bool SetupGlState()
 void PresentLoadingFrame(double step)
 {
     double frameTime = step * 0.728;
-    (void)frameTime;
-    // The loading part draws here with frameTime, the render target, the context and the input.
+    if (partTable.loading) partTable.loading->Draw(frameTime, renderTarget, showContext, frameInput);
     PresentShowFrame();
 }
 

@@ -100,3 +100,67 @@ TEST(FrameClock, DeveloperTitleShowsThePartBitsAndLabelledValues)
 }
 
 }  // namespace
+
+// RunFrame with the offline clock and stand-in parts: every part gets the same frame time
+// reference (and sees a predecessor's scaling), the clock advances, the loading screen gets 0.728
+// of each loading step.
+#include "core/show_part.h"
+#include "shell/shell_state.h"
+#include "shell/show_window.h"
+
+namespace {
+
+class RecordingPart : public ShowPart {
+public:
+    explicit RecordingPart(double scale) : scale_(scale) {}
+    void SetLocalTime(double&) override {}
+    void Draw(double& frameTime, RenderTarget&, ShowContext&, FrameInput& input) override
+    {
+        seen = frameTime;
+        clockSeen = input.clock;
+        frameTime *= scale_;
+    }
+    void Load(ShowContext&) override {}
+    const char* ClassName() const override { return "RecordingPart"; }
+    double LocalTime() const override { return 0.0; }
+    double seen = -1.0, clockSeen = -1.0;
+
+private:
+    double scale_;
+};
+
+TEST(RunFrame, PartsShareOneFrameTimeAndSeeTheAdvancedClock)
+{
+    RecordingPart first(2.0), second(1.0);
+    partTable.draw[0] = &first;
+    partTable.draw[1] = &second;
+    shellSettings.musicEnabled = false;
+    clockState = ClockState();
+    clockState.timer.fixedStep = 0.1;
+    clockState.timer.Reset();
+    clockState.lastTimerReading = clockState.timer.Now();
+
+    clockState.timer.AdvanceFixedStep();
+    RunFrame();
+    EXPECT_DOUBLE_EQ(first.seen, 0.1);
+    EXPECT_DOUBLE_EQ(first.clockSeen, 0.1);
+    EXPECT_DOUBLE_EQ(second.seen, 0.2);  // scaled by the part before it
+    EXPECT_EQ(clockState.framesRun, 1);
+    EXPECT_DOUBLE_EQ(clockState.showClock, 0.1);
+    EXPECT_EQ(frameInput.level, 1.0);
+
+    partTable.draw[0] = partTable.draw[1] = nullptr;
+    shellSettings = ShellSettings();
+    clockState = ClockState();
+}
+
+TEST(RunFrame, LoadingScreenGetsSeventyTwoPointEightPercentOfEachStep)
+{
+    RecordingPart loading(1.0);
+    partTable.loading = &loading;
+    PresentLoadingFrame(0.1);  // no window: only the loading part's draw matters here
+    EXPECT_DOUBLE_EQ(loading.seen, 0.1 * 0.728);
+    partTable.loading = nullptr;
+}
+
+}  // namespace
