@@ -5,6 +5,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/random.h"
+#include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 
@@ -16,17 +17,6 @@
 namespace {
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-// The window's scene projection: 75 degrees plus the context's offset, aspect 1.0, the context's
-// near and far planes; model-view identity.
-void SetWindowProjection(const ShowContext& context)
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(75.0 + context.fovOffset, 1.0, context.nearPlane, context.farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 } // namespace
 
@@ -48,7 +38,7 @@ void LoadingPart::Load(ShowContext& context)
     LoadTexture(context, "textures/loading.jpg", slotBase + pictureSlot);
 }
 
-void LoadingPart::Draw(double& frameTime, RenderTarget& /*target*/, ShowContext& context, FrameInput& input)
+void LoadingPart::Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     localTime += 0.3 * frameTime;
@@ -56,7 +46,7 @@ void LoadingPart::Draw(double& frameTime, RenderTarget& /*target*/, ShowContext&
 
     context.nearPlane = 0.01;
     context.farPlane = 10.0;
-    SetWindowProjection(context);
+    ReturnToWindow(context, target);  // window context and show frame, 75-degree projection
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -6,6 +6,7 @@
 #include "core/show_context.h"
 #include "parts/loading_part.h"
 #include "render/random.h"
+#include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "writers/png_writer.h"
 
@@ -48,9 +49,9 @@ protected:
     // One progress call as the shell makes it (the step already scaled to a frame time).
     void Step(double frameTime)
     {
-        // The loading screen does not use the render target; it only passes through Draw.
-        alignas(std::max_align_t) unsigned char unused[64] = {};
-        part.Draw(frameTime, *reinterpret_cast<RenderTarget*>(unused), *context, input);
+        // A target never created keeps the current context and frame: the test's framebuffer.
+        RenderTarget target;
+        part.Draw(frameTime, target, *context, input);
     }
     // Mean and peak of the frame's green channel, 0..255.
     void Measure(double& mean, int& peak) const
