@@ -1,6 +1,8 @@
 // Second shared SDL GL context with a framebuffer object (see offscreen_context.h).
 #include "platform/offscreen_context.h"
 
+#include "platform/window.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -75,6 +77,12 @@ void MakeOffscreenCurrent(const OffscreenContext& o)
 
 void MakeWindowCurrent(const OffscreenContext& o)
 {
+    // The show's window layer knows its show frame; without it (a bare context, as in tests) the
+    // frame bound at creation time is the one to return to.
+    if (WindowGlContext() && WindowGlContext() == o.windowContext) {
+        BindShowFrame();
+        return;
+    }
     if (!o.windowContext) return;
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(o.window), static_cast<SDL_GLContext>(o.windowContext));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, o.windowDrawFramebuffer);

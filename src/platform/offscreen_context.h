@@ -23,6 +23,6 @@ struct OffscreenContext {
 bool CreateOffscreenContext(OffscreenContext& offscreen, int width, int height);
 // Makes the off-screen context current with its frame bound.
 void MakeOffscreenCurrent(const OffscreenContext& offscreen);
-// Makes the window's context current with the frame it had bound when the off-screen context
-// was created (the 800 x 600 show frame).
+// Makes the window's context current with its 800 x 600 show frame bound (the window layer's
+// frame, or else the frame bound when the off-screen context was created).
 void MakeWindowCurrent(const OffscreenContext& offscreen);

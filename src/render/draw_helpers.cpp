@@ -50,6 +50,38 @@ void EmitVertex(const Vec3& p, float s, float t)
     glVertex3f(p.x, p.y, p.z);
 }
 
+// Evaluates the ribbon samples u(i), i = 0..n-1, and emits the strip turned towards the eye.
+template <class ParameterAt>
+void EmitRibbon(const Vec3& eye, SplinePath& path, int segments, double halfWidth, GLuint texture,
+                ParameterAt parameterAt)
+{
+    if (path.keyCount <= 0 || path.positions.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUAD_STRIP);
+    Vec3 previous;  // the first segment's direction uses the origin as previous point
+    for (int i = 0; i < segments; ++i) {
+        const double u = parameterAt(i);
+        path.trackMode = 1;
+        Vec3 p, unused2, unused3;
+        path.EvaluateTracks(static_cast<float>(u), &p, &unused2, &unused3);
+        Vec3 toEye, along, d;
+        Subtract(&eye, &p, &toEye);
+        Subtract(&p, &previous, &along);
+        Cross(&toEye, &along, &d);
+        Normalise(&d);
+        Vec3 w;
+        Scale(&d, static_cast<float>(halfWidth), &w);
+        const float t = static_cast<float>(i) / static_cast<float>(segments);
+        Vec3 a, b;
+        Add(&p, &w, &a);
+        Subtract(&p, &w, &b);
+        EmitVertex(a, 0.0f, t);
+        EmitVertex(b, 1.0f, t);
+        previous = p;
+    }
+    glEnd();
+}
+
 }  // namespace
 
 void DrawBillboard(double angle, double halfX, double halfY) { FacingQuad(true, angle, halfX, halfY, 1.0f, 1.0f); }
@@ -149,6 +181,24 @@ void DrawBeamQuad(BeamQuad beam)
     EmitVertex(c, 1.0f, 1.0f);
     EmitVertex(d, 0.0f, 1.0f);
     if (beam.ownBegin) glEnd();
+}
+
+void DrawRibbon(RibbonArgs r)
+{
+    if (!r.path) return;
+    const double n = r.segments;
+    const double keys = r.path->keyCount;
+    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture,
+               [&](int i) { return r.tStart + i * (r.tEnd - r.tStart) / n * (keys / n); });
+}
+
+void DrawRibbonWhole(RibbonWholeArgs r)
+{
+    if (!r.path) return;
+    const double n = r.segments;
+    const double keys = r.path->keyCount;
+    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture,
+               [&](int i) { return 1.0 + i * (keys - 3.0) / n; });
 }
 
 void EnablePointSprites(double k)

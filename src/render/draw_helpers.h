@@ -7,6 +7,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include "render/spline_path.h"
 #include "render/vec3.h"
 
 struct ShowContext;
@@ -55,6 +56,30 @@ struct BeamQuad {
     double halfWidth = 0.0;
 };
 void DrawBeamQuad(BeamQuad beam);
+
+// A textured quad strip along a spline path, turned towards the eye (texture s across the
+// strip, t along it 0..(n-1)/n). tStart..tEnd is the parameter range in keys of the path scaled
+// so that tEnd - tStart = segments covers the whole key count.
+struct RibbonArgs {
+    Vec3 eye;
+    SplinePath* path = nullptr;
+    int segments = 0;
+    double tStart = 0.0;
+    double tEnd = 0.0;
+    double halfWidth = 0.0;
+    GLuint texture = 0;
+};
+void DrawRibbon(RibbonArgs ribbon);
+
+// The same along the whole inner range of the path, from key 1 towards key count - 2.
+struct RibbonWholeArgs {
+    Vec3 eye;
+    SplinePath* path = nullptr;
+    int segments = 0;
+    double halfWidth = 0.0;
+    GLuint texture = 0;
+};
+void DrawRibbonWhole(RibbonWholeArgs ribbon);
 
 // Point sprites for particle points: size falls off as 1 / (sqrt(k) * distance), texture
 // coordinates replaced across each point, point size 1.

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include "core/show_context.h"
+#include "mesh/model_renderer.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/random.h"
@@ -12,25 +13,10 @@
 
 namespace {
 
-constexpr int kDecalCell = 7;
-
 struct ScreenSize {
     int w, h;
 };
 ScreenSize ScreenSizeOf(int screenMode) { return screenMode == 1 ? ScreenSize{640, 480} : ScreenSize{800, 600}; }
-
-// A fragment program with one texture for screen-space passes: only the fragment profile on,
-// the program of slot s bound, its "decal" parameter set to the slot's texture and enabled.
-void BindGlowProgram(ShowContext& context, int s, int textureSlot)
-{
-    DisableVertexProfile(context);
-    DisableFragmentProfile(context);
-    EnableFragmentProfile(context);
-    BindProgram(context, s);
-    LookUpParameter(context, s, kDecalCell, "decal");
-    SetTextureParameter(context, s, kDecalCell, SlotTexture(context, textureSlot));
-    EnableTextureParameter(context, s, kDecalCell);
-}
 
 }  // namespace
 
@@ -148,7 +134,7 @@ void GlowPass(ShowContext& context, RenderTarget& target, int sourceSlot, int gl
     const GLuint glow = SlotTexture(context, glowSlot);
     CopyFramebufferToTexture(glow, size, size);
 
-    BindGlowProgram(context, s, glowSlot);
+    BindDecalProgram(context, s, glowSlot);  // the fragment program reads the glow as "decal"
     for (int i = 0; i < iterations; ++i) {
         DrawBillboard(0.0, 1.295, 1.295);
         CopyFramebufferToTexture(glow, size, size);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/load_statistics.h"
 #include "core/show_context.h"
+#include "platform/message_box.h"
 #include "render/jpeg_decoder.h"
 #include "render/scrambled_file_source.h"
 #include "render/texture_slots.h"
@@ -21,8 +23,8 @@ constexpr double kLoadStep = 0.1;  // seconds of loading-screen time reported pe
 // for every start-up failure of a data file).
 [[noreturn]] void FailPicture(const char* caption, const char* path, const char* detail)
 {
-    if (detail && detail[0]) std::fprintf(stderr, "%s: %s (%s)\n", caption, path, detail);
-    else std::fprintf(stderr, "%s: %s\n", caption, path);
+    ShowMessageBox(caption, path, BoxIcon::Information);
+    if (detail && detail[0]) std::fprintf(stderr, "%s: %s\n", path, detail);
     std::fflush(stderr);
     std::exit(0);
 }
@@ -37,16 +39,15 @@ struct Picture {
 // recordSlot >= 0 adds the file to the load list. openCaption is the caption used when the file
 // cannot be opened.
 Picture ReadPicture(ScrambledFileSource& source, const char* path, const char* openCaption, bool bottomFirst,
-                    int recordSlot, ShowContext& context)
+                    int recordSlot)
 {
-    (void)context;
-    (void)recordSlot;
     if (!source.Open(path)) FailPicture(openCaption, path, "cannot open");
     JpegDecoder decoder;
     if (decoder.Open(source) != 0) FailPicture("Jpg !", path, decoder.ErrorText());
     Picture picture;
     picture.width = decoder.Width();
     picture.height = decoder.Height();
+    if (recordSlot >= 0) AddLoadRecord(path, recordSlot, picture.width, picture.height, kLoadKindTexture);
     if (!decoder.Start()) FailPicture("Jpg !", path, decoder.ErrorText());
     const size_t w = static_cast<size_t>(picture.width);
     picture.rgb.resize(w * picture.height * 3);
@@ -87,12 +88,12 @@ void CreateTexture(ShowContext& context, int slot, int width, int height, bool r
 // Colour from the first picture (bottom row first) and alpha from the second picture's green
 // channel. Buffer row 0 stays transparent black: file row k goes to row max(height - 1 - k, 1),
 // so the last file row lands on row 1 together with the row above it.
-std::vector<std::uint8_t> ReadColourWithAlpha(ShowContext& context, const char* colourPath, const char* alphaPath,
+std::vector<std::uint8_t> ReadColourWithAlpha(const char* colourPath, const char* alphaPath,
                                               int slot, int* width, int* height)
 {
     ScrambledFileSource source;
-    const Picture colour = ReadPicture(source, colourPath, "Jpg !", true, slot, context);
-    const Picture alpha = ReadPicture(source, alphaPath, "Jpg !", false, -1, context);
+    const Picture colour = ReadPicture(source, colourPath, "Jpg !", true, slot);
+    const Picture alpha = ReadPicture(source, alphaPath, "Jpg !", false, -1);
     if (alpha.width != colour.width || alpha.height != colour.height)
         FailPicture("Jpg !", alphaPath, "alpha picture size differs from the colour picture");
     const int w = alpha.width, h = alpha.height;
@@ -122,7 +123,7 @@ void LoadTexture(ShowContext& context, const char* path, int slot)
 {
     context.Present(kLoadStep);
     ScrambledFileSource source;
-    const Picture picture = ReadPicture(source, path, "Jpg", true, slot, context);
+    const Picture picture = ReadPicture(source, path, "Jpg", true, slot);
     CreateTexture(context, slot, picture.width, picture.height, false, picture.rgb.data());
 }
 
@@ -130,7 +131,7 @@ void LoadTextureWithAlpha(ShowContext& context, const char* colourPath, const ch
 {
     context.Present(kLoadStep);
     int w = 0, h = 0;
-    const std::vector<std::uint8_t> rgba = ReadColourWithAlpha(context, colourPath, alphaPath, slot, &w, &h);
+    const std::vector<std::uint8_t> rgba = ReadColourWithAlpha(colourPath, alphaPath, slot, &w, &h);
     CreateTexture(context, slot, w, h, true, rgba.data());
 }
 
@@ -138,7 +139,7 @@ void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alp
 {
     context.Present(kLoadStep);
     int w = 0, h = 0;
-    std::vector<std::uint8_t> level = ReadColourWithAlpha(context, colourPath, alphaPath, first, &w, &h);
+    std::vector<std::uint8_t> level = ReadColourWithAlpha(colourPath, alphaPath, first, &w, &h);
     for (int i = 0; i < count; ++i) {
         CreateTexture(context, first + i, w, h, true, level.data());
         if (i + 1 < count) level = BlurChainStep(level, w, h, i);
@@ -148,7 +149,7 @@ void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alp
 void LoadNormalMap(ShowContext& context, const char* path, int slot)
 {
     ScrambledFileSource source;
-    const Picture picture = ReadPicture(source, path, "Jpg !", false, slot, context);
+    const Picture picture = ReadPicture(source, path, "Jpg !", false, slot);
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     std::vector<std::uint8_t> heights(count);
     for (size_t i = 0; i < count; ++i) heights[i] = picture.rgb[i * 3];

@@ -267,6 +267,75 @@ TEST_F(DrawHelpersTest, BeamQuadTurnsTowardsTheEyeAndJoinsACallersBatch)
     EXPECT_EQ(e.maxY, 169);
 }
 
+// Ten keys on the x axis from -4.5 to 4.5.
+SplinePath StraightPath()
+{
+    SplinePath path;
+    for (int k = 0; k < 10; ++k) path.AddKey(Vec3(-4.5f + k, 0.0f, 0.0f));
+    return path;
+}
+
+TEST_F(DrawHelpersTest, RibbonsFollowThePathFacingTheEye)
+{
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-5, 5, -5, 5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    SplinePath path = StraightPath();
+    RibbonWholeArgs whole;
+    whole.eye = Vec3(0, 0, 5);
+    whole.path = &path;
+    whole.segments = 20;
+    whole.halfWidth = 0.5;
+    DrawRibbonWhole(whole);
+    EXPECT_EQ(path.trackMode, 1);
+    // Keys 1 .. 7.65 (u = 1 + i * 7 / 20): x from -3.5 to about 3.15, one unit high.
+    Extent e = LitExtent();
+    EXPECT_NEAR(e.minY, 90, 1);
+    EXPECT_NEAR(e.maxY, 109, 1);
+    EXPECT_NEAR(e.maxX, 100 + 3.15 * 20, 2);
+    EXPECT_EQ(testgl::ReadPixel(100 + 2 * 20, 100)[0], 255);
+    EXPECT_EQ(testgl::ReadPixel(100 + 2 * 20, 115)[0], 0);
+
+    // A part of the path: with tEnd - tStart = n, u runs over key count units from tStart.
+    glClear(GL_COLOR_BUFFER_BIT);
+    RibbonArgs part;
+    part.eye = Vec3(0, 0, 5);
+    part.path = &path;
+    part.segments = 10;
+    part.tStart = 2.0;
+    part.tEnd = 5.0;  // u = 2 + i * 0.3 * 1.0: keys 2 .. 4.7
+    part.halfWidth = 1.0;
+    DrawRibbon(part);
+    e = LitExtent();
+    EXPECT_NEAR(e.maxX, 100 + (-4.5 + 4.7) * 20, 2);
+    EXPECT_NEAR(e.maxY - e.minY + 1, 40, 1);
+}
+
+TEST_F(DrawHelpersTest, RibbonOverAnEmptyPathDrawsAndBindsNothing)
+{
+    SplinePath empty;
+    const GLuint tex = testgl::MakeTexture(2, 2, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    glBindTexture(GL_TEXTURE_2D, 0);
+    RibbonArgs r;
+    r.path = &empty;
+    r.segments = 10;
+    r.tEnd = 10;
+    r.halfWidth = 1;
+    r.texture = tex;
+    DrawRibbon(r);
+    RibbonWholeArgs w;
+    w.path = &empty;
+    w.segments = 10;
+    w.halfWidth = 1;
+    w.texture = tex;
+    DrawRibbonWhole(w);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(LitExtent().lit, 0);
+    glDeleteTextures(1, &tex);
+}
+
 TEST_F(DrawHelpersTest, PointSpritesSetAndClearTheirState)
 {
     EnablePointSprites(0.25);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/asset_key.h"
+#include "core/load_statistics.h"
 #include "core/show_context.h"
 #include "gl_fixture.h"
 #include "picture_fixtures.h"
@@ -209,7 +210,13 @@ TEST_F(TextureLoaderTest, TopRowOfThePictureIsSampledAtTOne)
     const std::string path = testpics::WritePicture("toprow.jpg", 16, 16, [](int, int y) -> Rgb {
         return y < 4 ? Rgb{255, 0, 0} : Rgb{0, 0, 255};
     }, Options(false, true, false));
+    const size_t listed = loadList.size();
     LoadTexture(showContext, path.c_str(), 40);
+    ASSERT_EQ(loadList.size(), listed + 1);
+    EXPECT_EQ(loadList.back().name, path);
+    EXPECT_EQ(loadList.back().slot, 40);
+    EXPECT_EQ(loadList.back().width, 16);
+    EXPECT_EQ(loadList.back().kind, kLoadKindTexture);
     const GLuint name = SlotTexture(showContext, 40);
     ASSERT_NE(name, 0u);
     GLint bound = 0;
@@ -257,7 +264,10 @@ TEST_F(TextureLoaderTest, AlphaTextureKeepsItsBottomRowTransparentBlack)
     const std::string alpha = testpics::WritePicture("alp.jpg", 8, 8, [](int, int y) -> Rgb {
         return y == 7 ? Rgb{0, 250, 0} : Rgb{0, 128, 0};
     }, Options(false, true, false));
+    const size_t listed = loadList.size();
     LoadTextureWithAlpha(showContext, colour.c_str(), alpha.c_str(), 42);
+    ASSERT_EQ(loadList.size(), listed + 1) << "the colour file only";
+    EXPECT_EQ(loadList.back().name, colour);
     const GLuint name = SlotTexture(showContext, 42);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Texel(name, x, 0), (Rgba{0, 0, 0, 0})) << "x " << x;
     const Rgba row1 = Texel(name, 3, 1);
