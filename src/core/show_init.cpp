@@ -9,6 +9,9 @@
 #include "core/perf_log.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
+#include "parts/crystal_part.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
 #include "shell/shell_state.h"
 
 void InitShow()
@@ -20,8 +23,16 @@ void InitShow()
 
     showContext.screenMode = settings.smallRender ? 1 : 2;
 
+    CreateRenderTarget(renderTarget);
+
     shellState.cameraText.clear();
     showContext.slotBase = 0;
+    LoadFilmTexture(showContext);
+    showContext.slotBase = 0;
+
+    // The parts, each created and loaded before the next, in draw order.
+    partTable.draw[0] = CreateCrystalPart();
+    partTable.draw[0]->Load(showContext);
 
     // The load time covers the five parts and the music start, not the loading screen's own load.
     const double loadStart = clockState.timer.Now();

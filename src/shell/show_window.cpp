@@ -9,6 +9,7 @@
 #include "core/show_part.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/outline_text.h"
 #include "render/render_target.h"
 #include "shell/shell_state.h"
 
@@ -98,7 +99,7 @@ bool OpenShowWindow(const char* title, int width, int height, int /*bits: always
         return false;
     }
     showContext.deviceContext = WindowGlContext();
-    // The outline font is built here, through the engine context.
+    CreateOutlineFont(showContext);
     return true;
 }
 
