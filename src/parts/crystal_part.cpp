@@ -20,15 +20,29 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
 CrystalPart* currentCrystalPart = nullptr;
+CrystalPhaseTimes* crystalPhaseTimes = nullptr;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// Seconds since the previous mark, after the GL work issued so far has finished; only while a
+// benchmark asks for phase times.
+double PhaseMark()
+{
+    static std::chrono::steady_clock::time_point last;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    return seconds;
+}
 
 double Clamp(double x, double lo = 0.0, double hi = 1.0) { return std::clamp(x, lo, hi); }
 double Max0(double x) { return std::max(x, 0.0); }
@@ -201,6 +215,7 @@ void CrystalPart::Load(ShowContext& context)
     const int blanks[3][2] = {{1, 128}, {2, 128}, {0, 1024}};
     for (const auto& blank : blanks) {
         CreateBlankTexture(context, blank[0], blank[1], blank[1]);
+        BindTextureSlot(context, blank[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
@@ -260,7 +275,9 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     const double opening = 1.0 + std::pow(Max0(T + 9.8), 2.0);
     context.fovOffset += (180.0 - context.fovOffset) / opening;
 
+    if (crystalPhaseTimes) PhaseMark();
     RenderPassToTexture(context, target, CrystalSceneCallback, 0, context.camera.eye, 800, 0);
+    if (crystalPhaseTimes) crystalPhaseTimes->scene = PhaseMark();
 
     context.fovOffset = 0.0;
     context.captureSize = 800;
@@ -268,6 +285,7 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     context.captureSize = 512;
     if (T >= 25.0 && T < 57.0) GlowPass(context, target, 1, 2, 128, 0.8, 0, 5);
     if (T >= 57.0) handOverFlags.hangingActive = 1;
+    if (crystalPhaseTimes) crystalPhaseTimes->glow = PhaseMark();
 
     // Composite.
     ReturnToWindow(context, target);
@@ -320,4 +338,5 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     glPopAttrib();
     glFlush();
     input.aux = T;
+    if (crystalPhaseTimes) crystalPhaseTimes->composite = PhaseMark();
 }

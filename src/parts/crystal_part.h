@@ -22,6 +22,16 @@ public:
     SplinePath helixPaths[5]; // the title's spirals; paths 1..4 are drawn
 };
 
+// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
+// only while a benchmark points crystalPhaseTimes at a record.
+struct CrystalPhaseTimes
+{
+    double scene = 0.0;       // the off-screen scene pass
+    double glow = 0.0;        // the two glow passes
+    double composite = 0.0;   // everything after them: composite, pictures, grain, bars
+};
+extern CrystalPhaseTimes* crystalPhaseTimes;
+
 // The crystal part drawing this frame (set every drawn frame); the scene layer reaches it here.
 extern CrystalPart* currentCrystalPart;
 
