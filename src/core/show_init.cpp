@@ -30,12 +30,11 @@ void InitShow()
     LoadFilmTexture(showContext);
     showContext.slotBase = 0;
 
+    // The load time covers the five parts and the music start, not the loading screen's own load.
+    const double loadStart = clockState.timer.Now();
     // The parts, each created and loaded before the next, in draw order.
     partTable.draw[0] = CreateCrystalPart();
     partTable.draw[0]->Load(showContext);
-
-    // The load time covers the five parts and the music start, not the loading screen's own load.
-    const double loadStart = clockState.timer.Now();
     // The five parts are created and loaded here, the sound library started after the second,
     // then the music.
     const double loadTime = clockState.timer.Now() - loadStart;
