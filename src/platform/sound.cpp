@@ -49,7 +49,9 @@ struct SoundState {
     float spectrum[kSoundSpectrumBands] = {};
 };
 
-SoundState g;
+// Never destroyed: the show may exit while SDL's audio thread still mixes from it, and static
+// destruction must not pull the sample away underneath that thread.
+SoundState& g = *new SoundState;
 
 void MixCallback(void*, Uint8* stream, int bytes)
 {
