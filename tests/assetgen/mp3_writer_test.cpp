@@ -144,6 +144,12 @@ TEST(Mp3Writer, WritesFileAndReportsFailures)
     EXPECT_FALSE(WriteMp3("/nonexistent-folder/x.mp3", pcm.data(), frames, {}, &error));
     EXPECT_NE(error.find("/nonexistent-folder/x.mp3"), std::string::npos);
 
+    std::vector<float> withNan(2 * frames, 0.0f);
+    withNan[2 * 1500 + 1] = std::nanf("");
+    std::vector<std::uint8_t> refused;
+    EXPECT_FALSE(EncodeMp3(withNan.data(), frames, {}, refused, &error));
+    EXPECT_NE(error.find("sample 1500 (channel 1)"), std::string::npos) << error;
+
     Mp3Options bad;
     bad.channels = 3;
     std::vector<std::uint8_t> mp3;

@@ -6,6 +6,7 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -93,6 +94,16 @@ bool EncodeMp3(const std::int16_t* interleaved, std::size_t frames, const Mp3Opt
 bool EncodeMp3(const float* interleaved, std::size_t frames, const Mp3Options& options,
                std::vector<std::uint8_t>& mp3, std::string* error)
 {
+    // LAME aborts the process (an assertion in its psychoacoustic model) on a non-number.
+    if (interleaved && options.channels > 0) {
+        for (std::size_t i = 0; i < frames * static_cast<std::size_t>(options.channels); ++i) {
+            if (!std::isfinite(interleaved[i])) {
+                mp3.clear();
+                return Fail(error, "mp3: sample " + std::to_string(i / options.channels) + " (channel " +
+                                       std::to_string(i % options.channels) + ") is not a finite number");
+            }
+        }
+    }
     return Encode(interleaved, frames, options, mp3, error,
                   [&](lame_global_flags* gf, const float* pcm, int n, unsigned char* out, int size) {
                       if (options.channels == 2)

@@ -15,8 +15,9 @@ struct Mp3Options {
 };
 
 // Encodes `frames` sample frames (channels values each) into a complete MP3 stream in `mp3`.
-// Float input is -1..1 (values outside are clipped by the encoder). Returns false and sets
-// `error` (when given) if LAME refuses the settings or fails.
+// Float input is -1..1 (values outside are clipped by the encoder); a NaN or infinity is refused
+// with the frame it sits at. Returns false and sets `error` (when given) if the input or the
+// settings are refused or LAME fails.
 bool EncodeMp3(const std::int16_t* interleaved, std::size_t frames, const Mp3Options& options,
                std::vector<std::uint8_t>& mp3, std::string* error = nullptr);
 bool EncodeMp3(const float* interleaved, std::size_t frames, const Mp3Options& options,
