@@ -3,7 +3,9 @@
 // finished frame.
 #include "core/frame_driver.h"
 
+#include "core/cue_timeline.h"
 #include "core/frame_input.h"
+#include "core/music.h"
 #include "core/perf_log.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
@@ -162,8 +164,13 @@ bool RunFrame()
     clock.frameTime = TakeTimerStep(clock);
 
     if (settings.musicEnabled) {
-        // Clock follows the music: frameTime += (music time - showClock) * 0.05, using the clock
-        // before this frame's advance; the result is not clamped again.
+        // Clock follows the music, from the clock before this frame's advance; not clamped again.
+        musicState.musicTime = MusicTime();
+        const double timerStep = clock.frameTime;
+        clock.frameTime = FollowMusic(clock.frameTime, musicState.musicTime, clock.showClock);
+        // Offline clock: the virtual output plays on by exactly the timer's step, so the music
+        // time read next frame equals the clock before that frame's advance.
+        if (shell.fixedStep > 0.0) AdvanceMusic(timerStep);
     }
 
     CountFrame(clock, clock.frameTime);
@@ -174,9 +181,8 @@ bool RunFrame()
     FollowMouse(input, mx, my, clock.previousMouseX, clock.previousMouseY, shell.leftButton,
                 shell.rightButton, shell.wheel);
 
-    if (settings.musicEnabled) {
-        // Cues and envelopes for showClock: cue, lastCue, trigger time, pulseA/B/C, flash.
-    }
+    // Cues and envelopes work on the show clock alone, with or without music.
+    RunCueTimeline(cueTimeline, clock.showClock, input);
 
     showContext.screenMode = settings.smallRender ? 1 : 2;
     showContext.slotBase = 0;
@@ -186,24 +192,22 @@ bool RunFrame()
     clock.devClock += clock.frameTime;
 
     if (settings.musicEnabled) {
-        // level = mean of the left and right output levels; the 512 spectrum bands.
+        input.level = ReadLevels();
+        ReadSpectrum(input.spectrum);
     }
 
     // All five parts get the same frameTime reference; a part's own speed factors scale it for
     // the parts after it in this frame.
     DrawParts(clock.frameTime, renderTarget, showContext, input);
 
-    if (settings.wheelResync && settings.musicEnabled && input.viewWheel > 0.05) {
-        // Developer re-synchronisation: music position = trunc(devClock * 44100) samples.
-    }
+    if (settings.wheelResync && settings.musicEnabled && input.viewWheel > 0.05)
+        SetMusicPosition(static_cast<std::uint32_t>(clock.devClock * kMusicMixRate));
 
     if (settings.startScene >= 0 && clock.framesRun == 1) {
         static constexpr double kStartPositions[] = {32.2, 74.1, 130.0, 209.0, 296.88};
         if (settings.startScene >= 1 && settings.startScene <= 5)
             clock.showClock = kStartPositions[settings.startScene - 1];
-        if (settings.musicEnabled) {
-            // Music position = trunc(showClock * 44100) samples.
-        }
+        if (settings.musicEnabled) SetMusicPosition(static_cast<std::uint32_t>(clock.showClock * kMusicMixRate));
     }
 
     if (!settings.releaseBuild) {
@@ -224,9 +228,7 @@ bool RunFrame()
         const FadeAmount fade = ComputeFade(clock.showClock, shell.fadeStart, settings.fadeRate,
                                             settings.wheelResync);
         input.fadeLevel = fade.fadeLevel;
-        if (settings.musicEnabled) {
-            // Volume of all channels = trunc(255 - 255 * F).
-        }
+        if (settings.musicEnabled) SetMusicVolume(FadeVolume(fade.darkness));
         DarkenFrame(fade.darkness);
         if (fade.darkness > kFadeDone) {
             TraceFrame();
@@ -234,9 +236,7 @@ bool RunFrame()
             CopyToClipboard(shell.cameraText);
             std::fputs(shell.cameraText.c_str(), stdout);
             std::fflush(stdout);
-            if (settings.musicEnabled) {
-                // Close the sound library.
-            }
+            if (settings.musicEnabled) CloseMusic();
             EndShow();
         }
     }

@@ -2,6 +2,10 @@
 // succeeded, the layer answers every read.
 #include "core/music.h"
 
+#include "platform/message_box.h"
+
+#include <cstdlib>
+
 
 MusicState musicState;
 
@@ -17,6 +21,14 @@ std::optional<MusicFailure> OpenMusic(SoundOutputKind output, bool singlePartCap
     EnableSpectrum(true);
     musicState.spectrumOn = true;
     return std::nullopt;
+}
+
+void StartSound(SoundOutputKind output, bool singlePartCaptions)
+{
+    if (const auto failure = OpenMusic(output, singlePartCaptions)) {
+        ShowMessageBox(failure->caption, failure->text, BoxIcon::Information);
+        std::exit(failure->exitCode);
+    }
 }
 
 void PlayMusic()

@@ -5,6 +5,7 @@
 #include "platform/sound.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 // Relative to the working folder (the data folder), double slash included.
@@ -15,7 +16,7 @@ struct MusicState {
     int sample = 0;            // handle of the decoded track, 0 before it is loaded
     int channel = -1;          // channel it plays on (always 0), -1 before it plays
     bool spectrumOn = false;   // the spectrum analysis was activated
-    double musicTime = 0.0;    // the music time read by the last frame, seconds
+    double musicTime = std::numeric_limits<double>::quiet_NaN();  // read by the last frame, seconds
 };
 
 extern MusicState musicState;
@@ -33,6 +34,9 @@ inline constexpr const char* kNoSoundOutputCaption = "Project effect 3. Orrinwal
 inline constexpr const char* kNoSoundFileText = "Problem initializing FMod. \nNo sound file.";
 inline constexpr const char* kNoSoundFileCaption = "Project ecxcxcxffect 3. Orrinwald !  ";
 inline constexpr const char* kSinglePartCaption = "Zorvex - Quillaby";
+
+// OpenMusic, and on failure the information box and the process exit with its code.
+void StartSound(SoundOutputKind output, bool singlePartCaptions);
 
 // Opens the output at 44 100 Hz, loads the track at `path` (loop off) and activates the spectrum.
 // Returns the failure instead of showing it: no output (exit 1), or no loadable file (exit 0).

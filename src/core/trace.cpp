@@ -3,6 +3,7 @@
 
 #include "core/frame_driver.h"
 #include "core/frame_input.h"
+#include "core/music.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "render/vec3.h"
@@ -62,6 +63,13 @@ void FillTraceLine(TraceLine& line)
     line.Add("partsDrawnBits", int(partsDrawnBits));
     line.Add("aux", frameInput.aux);
     line.Add("cue", frameInput.cue);
+    line.Add("musicTime", musicState.musicTime);  // null without music
+    line.Add("level", frameInput.level);
+    line.Add("lastCue", frameInput.lastCue);
+    line.Add("pulseA", frameInput.pulseA);
+    line.Add("pulseB", frameInput.pulseB);
+    line.Add("pulseC", frameInput.pulseC);
+    line.Add("flash", frameInput.flash);
     line.Add("fovOffset", showContext.fovOffset);
     line.AddJson("camera", CameraJson(showContext.camera));
     for (const NamedHandOverFlag& flag : kHandOverFlagNames) line.Add(flag.name, handOverFlags.*flag.flag != 0);
