@@ -74,7 +74,7 @@ void InitShow()
     loadTiming.loadStart = clockState.timer.Now();
 
     if (!singlePart) {
-        CreateAndLoadPart(0, CreateCrystalPart);
+        CreateAndLoadPart(0, [] { return static_cast<ShowPart*>(CreateCrystalPart()); });
         CreateAndLoadPart(1, nullptr);  // HangingGardenPart
         if (settings.musicEnabled) StartSound(MusicOutput(), false);
         CreateAndLoadPart(2, nullptr);  // BlobPart
