@@ -13,6 +13,7 @@
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/crystal_part.h"
+#include "parts/loading_part.h"
 #include "platform/message_box.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
@@ -51,6 +52,8 @@ void InitShow()
 
     // The loading part loads its own texture before the loading screen is installed, so that
     // load shows no progress.
+    partTable.loading = new LoadingPart();
+    partTable.loading->Load(showContext);
     showContext.progressCallback = PresentLoadingFrame;
 
     CreateRenderTarget(renderTarget);
