@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "core/show_context.h"
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "picture_fixtures.h"
 #include "render/draw_helpers.h"
 

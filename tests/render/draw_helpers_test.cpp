@@ -9,7 +9,7 @@
 
 #include "core/show_context.h"
 
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 
 namespace {
 

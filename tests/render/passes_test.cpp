@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/show_context.h"
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/render_target.h"

@@ -10,7 +10,7 @@
 #include "core/asset_key.h"
 #include "core/load_statistics.h"
 #include "core/show_context.h"
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 #include "picture_fixtures.h"
 #include "render/draw_helpers.h"
 #include "render/jpeg_decoder.h"

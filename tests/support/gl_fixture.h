@@ -1,5 +1,5 @@
-// A hidden 800 x 600 SDL window with a GL compatibility context, shared by every GL test of this
-// folder (created once per process, on SDL's offscreen driver when the tests run headless), plus
+// A hidden 800 x 600 SDL window with a GL compatibility context, shared by every GL test of an
+// executable (created once per process, on SDL's offscreen driver when the tests run headless), plus
 // small helpers to read pixels back and write them to PNG for a look.
 #pragma once
 #include <epoxy/gl.h>

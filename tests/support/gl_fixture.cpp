@@ -1,5 +1,5 @@
 // The shared test window and the read-back helpers of gl_fixture.h.
-#include "gl_fixture.h"
+#include "support/gl_fixture.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ bool EnsureWindowContext()
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window = SDL_CreateWindow("render tests", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("gl tests", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) {
             ADD_FAILURE() << "SDL_CreateWindow: " << SDL_GetError();
             return false;
