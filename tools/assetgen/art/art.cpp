@@ -23,7 +23,7 @@
 
 namespace {
 
-struct PictureSpec {
+struct PictureEntry {
     const char* name;       // file name under textures/
     int width, height;      // must match what make() returns
     JpegOptions jpeg;
@@ -37,7 +37,7 @@ constexpr JpegOptions kFine{95, false, true, false};
 constexpr JpegOptions kFineProgressive{95, true, true, false};
 constexpr JpegOptions kSky{93, true, true, false};
 
-std::vector<PictureSpec> PictureTable()
+std::vector<PictureEntry> PictureTable()
 {
     auto withFont = [](Rgb (*make)(const GlyphFace&)) {
         return [make]() {
@@ -45,7 +45,7 @@ std::vector<PictureSpec> PictureTable()
             return make(font);
         };
     };
-    std::vector<PictureSpec> t = {
+    std::vector<PictureEntry> t = {
         {"superfilm3.jpg", 512, 512, kFineProgressive, MakeFilmGrain},
         {"loading.jpg", 1024, 1024, kColour, withFont(MakeLoadingCard)},
         {"blob41b.jpg", 128, 128, kFine, MakeGlowSprite},
@@ -87,20 +87,20 @@ struct Rendered {
 
 // Renders and encodes every picture, spreading the pictures over the machine's cores. Each picture
 // depends only on its own function, so the result is the same whatever the thread count.
-std::vector<Rendered> RenderAll(const std::vector<PictureSpec>& table)
+std::vector<Rendered> RenderAll(const std::vector<PictureEntry>& table)
 {
     std::vector<Rendered> out(table.size());
     std::atomic<std::size_t> next{0};
     auto worker = [&]() {
         for (std::size_t i = next++; i < table.size(); i = next++) {
-            const PictureSpec& spec = table[i];
-            const Rgb picture = spec.make();
-            if (picture.width() != spec.width || picture.height() != spec.height) {
-                std::fprintf(stderr, "%s: made %dx%d, expected %dx%d\n", spec.name, picture.width(),
-                             picture.height(), spec.width, spec.height);
+            const PictureEntry& entry = table[i];
+            const Rgb picture = entry.make();
+            if (picture.width() != entry.width || picture.height() != entry.height) {
+                std::fprintf(stderr, "%s: made %dx%d, expected %dx%d\n", entry.name, picture.width(),
+                             picture.height(), entry.width, entry.height);
                 continue;
             }
-            out[i].jpeg = EncodeJpeg(ToBytes(picture), spec.width, spec.height, spec.jpeg);
+            out[i].jpeg = EncodeJpeg(ToBytes(picture), entry.width, entry.height, entry.jpeg);
             out[i].ok = !out[i].jpeg.empty();
         }
     };
@@ -150,7 +150,7 @@ bool GenerateArt(const std::string& outDir)
         std::fprintf(stderr, "cannot create %s/textures and meshes: %s\n", outDir.c_str(), ec.message().c_str());
         return false;
     }
-    const std::vector<PictureSpec> table = PictureTable();
+    const std::vector<PictureEntry> table = PictureTable();
     const std::vector<Rendered> rendered = RenderAll(table);
     bool ok = true;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -171,7 +171,7 @@ bool GenerateArt(const std::string& outDir)
 
 bool WriteContactSheet(const std::string& pngPath)
 {
-    const std::vector<PictureSpec> table = PictureTable();
+    const std::vector<PictureEntry> table = PictureTable();
     const std::vector<Rendered> rendered = RenderAll(table);
     const GlyphFace font;
     // Tiles of 256 x 256 (pictures shown decoded from their JPEG, fitted, aspect kept) on a mid
@@ -183,10 +183,10 @@ bool WriteContactSheet(const std::string& pngPath)
     Plane text(sheetW, sheetH);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const int ox = gap + int(i % columns) * (tile + gap), oy = gap + int(i / columns) * (tile + label + gap);
-        const PictureSpec& spec = table[i];
+        const PictureEntry& entry = table[i];
         const DecodedJpeg decoded = DecodeJpeg(rendered[i].jpeg);
         char caption[96];
-        std::snprintf(caption, sizeof caption, "%s %dx%d%s", spec.name, spec.width, spec.height,
+        std::snprintf(caption, sizeof caption, "%s %dx%d%s", entry.name, entry.width, entry.height,
                       decoded.progressive ? " prog" : "");
         font.Draw(text, caption, 13.0f, float(ox), float(oy + tile + 18));
         if (!decoded.ok()) continue;
