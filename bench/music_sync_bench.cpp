@@ -2,7 +2,9 @@
 // reads cost per frame. MusicSync runs the frame driver's clock arithmetic at 60 frames/s against
 // an SDL audio device (headless: SDL_AUDIODRIVER=dummy or disk) and reports
 // |showClock - MusicTime| as the frame driver sees it (the clock before the frame's advance,
-// the music time read in the same frame), after the first two seconds.
+// the music time read in the same frame), after the first two seconds, with the worst frame's
+// timer steps: the correction compares the music with the clock of the frame before, so a frame
+// that wakes late moves the lag by as much as it was late, whatever the music clock does.
 //   QUILLABY_SYNC_SECONDS  length of the run (default 20)
 //   QUILLABY_SYNC_TRACK    MP3 to play (default: a generated 40 s chord)
 #include "core/music.h"
@@ -63,27 +65,40 @@ void MusicSync(benchmark::State& state)
         // The clocks are reset right after the music starts, as at the end of the initialisation.
         const auto start = Clock::now();
         auto lastReading = start;
-        double showClock = 0.0;
+        double showClock = 0.0, lastStep = 0.0, lastMusic = 0.0;
         double worst = 0.0, sum = 0.0, firstHalf = 0.0, secondHalf = 0.0;
-        int measured = 0, firstCount = 0, secondCount = 0;
+        double worstStep = 0.0, worstLastStep = 0.0, worstMusicStep = 0.0, worstAt = 0.0;
+        int measured = 0, firstCount = 0, secondCount = 0, over = 0, lateFrames = 0;
         const double frame = 1.0 / 60.0;
         for (int k = 1;; ++k) {
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                                       std::chrono::duration<double>(k * frame)));
             const auto now = Clock::now();
-            double frameTime = std::chrono::duration<double>(now - lastReading).count();
+            const double step = std::chrono::duration<double>(now - lastReading).count();
             lastReading = now;
             const double music = MusicTime();
             const double lag = showClock - music;
-            frameTime = FollowMusic(frameTime, music, showClock);
-            showClock += frameTime;
+            const double frameTime = FollowMusic(step, music, showClock);
             if (showClock > 2.0) {
-                worst = std::max(worst, std::fabs(lag));
-                sum += std::fabs(lag);
+                const double a = std::fabs(lag);
+                if (a > worst) {
+                    worst = a;
+                    worstAt = showClock;
+                    worstStep = step;
+                    worstLastStep = lastStep;
+                    worstMusicStep = music - lastMusic;
+                }
+                sum += a;
                 ++measured;
+                over += a > frame;
+                // This loop woke late or early: the lag then moves by the change of the step.
+                lateFrames += std::fabs(step - lastStep) > 0.004;
                 if (showClock < 2.0 + (runSeconds - 2.0) / 2) { firstHalf += lag; ++firstCount; }
                 else { secondHalf += lag; ++secondCount; }
             }
+            showClock += frameTime;
+            lastStep = step;
+            lastMusic = music;
             if (showClock >= runSeconds) break;
         }
         CloseMusic();
@@ -91,10 +106,14 @@ void MusicSync(benchmark::State& state)
         state.counters["maxLagMs"] = worst * 1000.0;
         state.counters["meanLagMs"] = measured ? sum / measured * 1000.0 : 0.0;
         state.counters["driftMs"] = drift * 1000.0;  // mean signed lag, second half minus first
-        std::printf("music sync over %.0f s on '%s': |showClock - MusicTime| after 2 s: max %.2f ms, "
-                    "mean %.2f ms; mean lag moved by %+.2f ms between the halves (one frame = 16.7 ms)\n",
-                    runSeconds, driver.c_str(),
-                    worst * 1000.0, measured ? sum / measured * 1000.0 : 0.0, drift * 1000.0);
+        state.counters["framesOver"] = over;
+        std::printf("music sync over %.0f s on '%s' at 60 frames/s: |showClock - MusicTime| after 2 s: max %.2f ms, "
+                    "mean %.2f ms, %d of %d frames over 16.7 ms; mean lag moved by %+.2f ms between the halves\n",
+                    runSeconds, driver.c_str(), worst * 1000.0, measured ? sum / measured * 1000.0 : 0.0, over,
+                    measured, drift * 1000.0);
+        std::printf("  worst at %.2f s: timer step %.1f ms after %.1f ms, music moved %.1f ms; "
+                    "%d frames woke more than 4 ms off the pace of the one before\n",
+                    worstAt, worstStep * 1000.0, worstLastStep * 1000.0, worstMusicStep * 1000.0, lateFrames);
     }
 }
 BENCHMARK(MusicSync)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -3,6 +3,8 @@
 // touches the shared play state only under the device lock.
 #include "platform/sound.h"
 
+#include "platform/play_clock.h"
+
 #include <SDL.h>
 #include <kiss_fftr.h>
 #include <mpg123.h>
@@ -32,13 +34,9 @@ struct SoundState {
 
     // Shared with the callback (device lock).
     bool playing = false;
-    std::uint32_t mixPosition = 0;  // next frame the callback mixes
+    std::int64_t mixPosition = 0;  // next frame the callback mixes; runs on past the end in silence
     int volume = 255;
-    // Heard position: frame anchorFrame was heard at counter anchorCounter; until the first
-    // callback after a start or seek the position stands still (anchorRunning false).
-    std::int64_t anchorFrame = 0;
-    std::uint64_t anchorCounter = 0;
-    bool anchorRunning = false;
+    PlayClock heard;                 // the frame being heard, filtered from the callback times
     std::uint32_t lastReported = 0;  // the heard position never steps back except on a seek
 
     double virtualPosition = 0.0;  // frames, virtual output
@@ -53,25 +51,25 @@ struct SoundState {
 // destruction must not pull the sample away underneath that thread.
 SoundState& g = *new SoundState;
 
+double CounterSeconds()
+{
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void MixCallback(void*, Uint8* stream, int bytes)
 {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     const int frames = bytes / static_cast<int>(2 * sizeof(std::int16_t));
-    if (g.playing) {
-        // What is mixed now is heard after the frames already queued in the device.
-        g.anchorFrame = static_cast<std::int64_t>(g.mixPosition) - g.latencyFrames;
-        g.anchorCounter = SDL_GetPerformanceCounter();
-        g.anchorRunning = true;
-    }
+    if (g.playing) g.heard.OnBlock(CounterSeconds(), g.mixPosition);
     for (int i = 0; i < frames; ++i) {
         if (g.playing && g.mixPosition < g.length) {
             const std::int16_t* s = &g.samples[static_cast<std::size_t>(g.mixPosition) * 2];
             out[2 * i] = static_cast<std::int16_t>(s[0] * g.volume / 255);
             out[2 * i + 1] = static_cast<std::int16_t>(s[1] * g.volume / 255);
-            ++g.mixPosition;
         } else {
             out[2 * i] = out[2 * i + 1] = 0;
         }
+        if (g.playing) ++g.mixPosition;
     }
 }
 
@@ -88,15 +86,7 @@ std::uint32_t HeardPosition()
         return g.playing ? static_cast<std::uint32_t>(std::min<double>(g.virtualPosition, g.length)) : 0;
     DeviceLock lock;
     if (!g.playing) return g.lastReported;
-    std::int64_t frame = g.anchorFrame;
-    if (g.anchorRunning) {
-        const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - g.anchorCounter) /
-                               static_cast<double>(SDL_GetPerformanceFrequency());
-        // No further than the block the device was last given: a late callback means the
-        // output is waiting, not playing on.
-        frame += std::min<std::int64_t>(static_cast<std::int64_t>(seconds * g.mixRate), g.bufferFrames);
-    }
-    frame = std::clamp<std::int64_t>(frame, 0, g.length);
+    const std::int64_t frame = std::clamp<std::int64_t>(g.heard.Position(CounterSeconds()), 0, g.length);
     g.lastReported = std::max(g.lastReported, static_cast<std::uint32_t>(frame));
     return g.lastReported;
 }
@@ -177,6 +167,7 @@ bool OpenSoundOutput(int mixRate, SoundOutputKind kind)
         // device still holds about one block ahead of the one it is playing.
         const std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
         g.latencyFrames = (driver == "dummy" || driver == "disk") ? 0 : g.bufferFrames;
+        g.heard.Configure(mixRate, g.bufferFrames, g.latencyFrames);
         SDL_PauseAudioDevice(g.device, 0);
     }
     for (int i = 0; i < kAnalysisFrames; ++i)  // periodic Hann: sums to kAnalysisFrames / 2
@@ -270,8 +261,7 @@ int PlaySampleOnce(int sample)
     DeviceLock lock;
     g.playing = true;
     g.mixPosition = 0;
-    g.anchorFrame = 0;
-    g.anchorRunning = false;
+    g.heard.Restart(0);
     g.lastReported = 0;
     g.virtualPosition = 0.0;
     return 0;
@@ -285,8 +275,7 @@ void SetPlayPosition(std::uint32_t position)
     DeviceLock lock;
     position = std::min(position, g.length);
     g.mixPosition = position;
-    g.anchorFrame = position;
-    g.anchorRunning = false;
+    g.heard.Restart(position);
     g.lastReported = position;
     g.virtualPosition = position;
 }

@@ -34,7 +34,8 @@ void EnableSpectrum(bool on);
 int PlaySampleOnce(int sample);
 
 // Play position of channel 0 in sample frames: the frame being heard now, i.e. the mixed
-// position minus what still waits in the device buffer. 0 before anything plays.
+// position minus what still waits in the device buffer, run on smoothly between the device's
+// requests (PlayClock). 0 before anything plays.
 std::uint32_t PlayPosition();
 
 // Moves channel 0 to `position` sample frames (clamped to the end of the sample).
