@@ -50,6 +50,15 @@ void ReplaceAxes(const Vec3& x, const Vec3& y, const Vec3& z) {
   glLoadMatrixf(m);
 }
 
+void MultiplyNodeAnimation(const MeshSource& model, int j, double t) {
+  const Float3 position = model.SamplePosition(j, t);
+  glTranslatef(position[0], position[1], position[2]);
+  RotateByRadians(model.SampleRotation(j, t));
+  RotateByRadians(model.NodeBaseRotation(j));
+  const Float3 pivot = model.NodePivot(j);
+  glTranslatef(pivot[0], pivot[1], pivot[2]);
+}
+
 void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p) {
   const MeshSource& model = context.modelSlots[r].reader;
   const ModelTransform& mt = context.modelTransform;
@@ -59,12 +68,7 @@ void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p) {
   glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
   glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
   if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
-  Float3 position = model.SamplePosition(j, t);
-  glTranslatef(position[0], position[1], position[2]);
-  RotateByRadians(model.SampleRotation(j, t));
-  RotateByRadians(model.NodeBaseRotation(j));
-  Float3 pivot = model.NodePivot(j);
-  glTranslatef(pivot[0], pivot[1], pivot[2]);
+  MultiplyNodeAnimation(model, j, t);
   glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
   SetTextureMatrixParameter(context, p, 14);
   glMatrixMode(GL_MODELVIEW);

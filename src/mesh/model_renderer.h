@@ -7,6 +7,8 @@
 
 #include "core/show_context.h"
 
+class MeshSource;
+
 // DrawModel flag bits.
 inline constexpr unsigned kDrawNormals = 1;   // normal and tangent arrays, lighting on
 inline constexpr unsigned kDrawTextures = 2;  // texture coordinates, "decal" and "light"
@@ -15,6 +17,10 @@ inline constexpr unsigned kDrawMaterials = 4; // per-mesh "texture" (bump) and "
 // Overwrites the rotation columns of the current texture matrix with X, Y and Z (column 1 = X,
 // 2 = Y, 3 = Z); the fourth column and the bottom row stay.
 void ReplaceAxes(const Vec3& x, const Vec3& y, const Vec3& z);
+
+// Multiplies the current matrix by the keyframed animation of mesh j of `model` at time t (0..1):
+// its position, its rotation, its node's base rotation, then its pivot.
+void MultiplyNodeAnimation(const MeshSource& model, int j, double t);
 
 // Builds the object matrix of mesh j of model slot r at animation time t (0..1) on the texture
 // stack and sets it into "ModelViewObject" (cell 14) of program p. The modelview matrix is kept.

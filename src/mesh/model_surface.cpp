@@ -5,16 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "mesh/model_renderer.h"
 #include "mesh/model_slots.h"
 #include "render/random.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 180 * 0.3183098861837907;
-
-void RotateByRadians(const Float4& r) {
-  glRotatef(static_cast<float>(r[3] * kDegreesPerRadian), r[0], r[1], r[2]);
-}
 
 Vec3 FromArray(const float* v) { return Vec3(v[0], v[1], v[2]); }
 
@@ -39,12 +34,7 @@ void ModelMeshMatrix(ShowContext& context, int r, int j, double t, ObjectMatrix 
   glLoadIdentity();
   glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
   glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
-  Float3 position = model.SamplePosition(j, t);
-  glTranslatef(position[0], position[1], position[2]);
-  RotateByRadians(model.SampleRotation(j, t));
-  RotateByRadians(model.NodeBaseRotation(j));
-  Float3 pivot = model.NodePivot(j);
-  glTranslatef(pivot[0], pivot[1], pivot[2]);
+  MultiplyNodeAnimation(model, j, t);
   glScalef(mt.scale.x, mt.scale.x, mt.scale.x);
   GLfloat m[16];
   glPushMatrix();
