@@ -89,7 +89,7 @@ void BM_ScenePassAndTwoGlowPasses(benchmark::State& state)
     showContext.screenMode = 2;
     for (auto _ : state) {
         ReturnToWindow(showContext, renderTarget);
-        RenderPassToTexture(showContext, renderTarget, Scene, kBlurSlot, showContext.camera.eye, 800, kCapture);
+        RenderPassToTexture(showContext, renderTarget, [] { Scene(showContext); }, kBlurSlot, showContext.camera.eye, 800, kCapture);
         showContext.captureSize = 800;
         GlowPass(showContext, renderTarget, kCapture, kGlowA, 128, 0.8, 3, kBlurSlot);
         showContext.captureSize = 512;
@@ -114,7 +114,7 @@ void BM_EmptyScenePassAndTwoGlowPasses(benchmark::State& state)
     }
     for (auto _ : state) {
         ReturnToWindow(showContext, renderTarget);
-        RenderPassToTexture(showContext, renderTarget, EmptyScene, kBlurSlot, showContext.camera.eye, 800, kCapture);
+        RenderPassToTexture(showContext, renderTarget, [] { EmptyScene(showContext); }, kBlurSlot, showContext.camera.eye, 800, kCapture);
         showContext.captureSize = 800;
         GlowPass(showContext, renderTarget, kCapture, kGlowA, 128, 0.8, 3, kBlurSlot);
         showContext.captureSize = 512;

@@ -4,13 +4,7 @@
 
 #include <utility>
 
-std::vector<LoadRecord> loadList;
 std::ofstream loadListStream;
-
-void AddLoadRecord(const std::string& name, int slot, int width, int height, int kind)
-{
-    loadList.push_back(LoadRecord{name, slot, width, height, kind});
-}
 
 void OpenLoadList(const char* fileName)
 {

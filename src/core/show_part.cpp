@@ -3,7 +3,6 @@
 
 #include <epoxy/gl.h>
 
-#include "shell/shell_state.h"
 
 PartTable partTable;
 HandOverFlags handOverFlags;
@@ -14,9 +13,9 @@ void ClearHandOverFlags()
     handOverFlags = HandOverFlags();
 }
 
-void DrawParts(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)
+void DrawParts(bool singlePart, double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)
 {
-    if (shellSettings.partMode == -1) {
+    if (singlePart) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBlendFunc(GL_ONE, GL_ONE);
         if (partTable.draw[0])

@@ -44,11 +44,14 @@ protected:
     ~ShowPart() = default;
 };
 
+// Draw slots in draw order. In single-part mode only slot 0 is used (a TentaclePart).
+inline constexpr int kCrystalDrawSlot = 0;
+inline constexpr int kHangingGardenDrawSlot = 1;
+inline constexpr int kBlobDrawSlot = 2;
+inline constexpr int kGlassBoxDrawSlot = 3;
+inline constexpr int kTentacleDrawSlot = 4;
 inline constexpr int kDrawSlots = 5;
 
-// Draw slots in draw order: CrystalPart, HangingGardenPart, BlobPart, GlassBoxPart,
-// TentaclePart. In single-part mode (shellSettings.partMode -1) only slot 0 is used (a
-// TentaclePart).
 struct PartTable {
     ShowPart* draw[kDrawSlots] = {};
     ShowPart* loading = nullptr;  // drawn only by the loading-screen callback
@@ -95,7 +98,7 @@ inline constexpr std::uint8_t kGlassBoxBit = 8;
 inline constexpr std::uint8_t kTentacleBit = 16;
 extern std::uint8_t partsDrawnBits;
 
-// The part step of the frame: in single-part mode (shellSettings.partMode -1) clears colour and
-// depth, sets blending to (ONE, ONE) and draws slot 0; otherwise clears partsDrawnBits and draws the five slots in order,
+// The part step of the frame: in single-part mode clears colour and depth, sets blending to
+// (ONE, ONE) and draws slot 0; otherwise clears partsDrawnBits and draws the five slots in order,
 // all with the same frameTime reference.
-void DrawParts(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input);
+void DrawParts(bool singlePart, double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/asset_key.h"
+#include "render/asset_key.h"
 
 namespace {
 

@@ -59,7 +59,7 @@ void MultiplyNodeAnimation(const MeshSource& model, int j, double t) {
   glTranslatef(pivot[0], pivot[1], pivot[2]);
 }
 
-void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p) {
+void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p) {
   const MeshSource& model = context.modelSlots[r].reader;
   const ModelTransform& mt = context.modelTransform;
   glPushMatrix();
@@ -75,7 +75,7 @@ void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p) {
   glPopMatrix();
 }
 
-void DrawModel(ShowContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p) {
+void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p) {
   if (r < 0 || r >= kModelSlotCount) return;
   glClientActiveTexture(GL_TEXTURE1);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -150,7 +150,7 @@ void DrawModel(ShowContext& context, int r, unsigned flags, const double* time, 
   ResetTextureMatrix();
 }
 
-void DrawModelShadowed(ShowContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
+void DrawModelShadowed(ModelContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
                        const CameraRecord& light, double time) {
   glPushMatrix();
   glLoadIdentity();
@@ -195,7 +195,7 @@ void DrawModelShadowed(ShowContext& context, int r, int decalSlot, int lightSlot
   ResetTextureMatrix();
 }
 
-void LoadShadowedModel(ShowContext& context, const char* vertexFile, const char* fragmentFile, const char* modelFile,
+void LoadShadowedModel(ModelContext& context, const char* vertexFile, const char* fragmentFile, const char* modelFile,
                        int r, int depthSlot, int size, int p) {
   LoadModel(context, r, 1.0, modelFile);
 
@@ -203,7 +203,10 @@ void LoadShadowedModel(ShowContext& context, const char* vertexFile, const char*
   GLuint depth = 0;
   glGenTextures(1, &depth);
   int entry = ResolveSlot(context, depthSlot);
-  if (entry >= 0) context.textureSlots.names[entry] = depth;
+  if (entry >= 0) {
+    CheckSlotOwned(*context.loadingSlots, SlotKind::Texture, entry);
+    context.textureSlots.names[entry] = depth;
+  }
   glBindTexture(GL_TEXTURE_2D, depth);
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, size, size, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -224,14 +227,4 @@ void LoadShadowedModel(ShowContext& context, const char* vertexFile, const char*
   LoadVertexProgram(context, p);
   LoadFragmentProgram(context, p + 1);
   DisableProfiles(context);
-}
-
-void BindDecalProgram(ShowContext& context, int p, int slot) {
-  DisableVertexProfile(context);
-  DisableFragmentProfile(context);
-  EnableFragmentProfile(context);
-  BindProgram(context, p);
-  LookUpParameter(context, p, 7, "decal");
-  SetTextureParameter(context, p, 7, SlotTexture(context, slot));
-  EnableTextureParameter(context, p, 7);
 }

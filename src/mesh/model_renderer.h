@@ -5,7 +5,7 @@
 #pragma once
 #include <epoxy/gl.h>
 
-#include "core/show_context.h"
+#include "mesh/model_context.h"
 
 class MeshSource;
 
@@ -24,22 +24,19 @@ void MultiplyNodeAnimation(const MeshSource& model, int j, double t);
 
 // Builds the object matrix of mesh j of model slot r at animation time t (0..1) on the texture
 // stack and sets it into "ModelViewObject" (cell 14) of program p. The modelview matrix is kept.
-void SetModelObjectMatrix(ShowContext& context, int r, int j, double t, int p);
+void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p);
 
 // Draws every mesh of model slot r (or only context.onlyMesh) with the leading
 // context.drawFraction of its faces. decal and light are GL texture names; p is the vertex program
 // slot, p + 1 its fragment program.
-void DrawModel(ShowContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p);
+void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p);
 
 // The scenes' model draw: view is the camera to look through, light the light's point of view;
 // decalSlot and lightSlot are texture slots.
-void DrawModelShadowed(ShowContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
+void DrawModelShadowed(ModelContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
                        const CameraRecord& light, double time);
 
 // Start-up: the model into slot r, a depth texture of size x size from the current depth buffer
 // into depthSlot, and the program pair into p and p + 1.
-void LoadShadowedModel(ShowContext& context, const char* vertexFile, const char* fragmentFile, const char* modelFile,
+void LoadShadowedModel(ModelContext& context, const char* vertexFile, const char* fragmentFile, const char* modelFile,
                        int r, int depthSlot, int size, int p);
-
-// Binds fragment program p alone with the texture of slot as "decal" (the glow passes use it).
-void BindDecalProgram(ShowContext& context, int p, int slot);

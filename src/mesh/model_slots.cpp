@@ -4,9 +4,10 @@
 
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
-#include "core/load_statistics.h"
-#include "core/show_context.h"
+#include "render/load_list.h"
+#include "mesh/model_context.h"
 #include "mesh/name_hash.h"
 #include "render/texture_loader.h"
 
@@ -80,9 +81,10 @@ ModelTexturePlan PlanModelTextures(const MeshSource& model) {
   return plan;
 }
 
-void LoadModel(ShowContext& context, int r, double scale, const char* path) {
+void LoadModel(ModelContext& context, int r, double scale, const char* path) {
   assert(r >= 0 && r < kModelSlotCount && "model slot out of range");
   if (r < 0 || r >= kModelSlotCount) return;
+  CheckSlotOwned(*context.loadingSlots, SlotKind::Model, r);
   ModelSlot& slot = context.modelSlots[r];
   context.Present(0.2);
   slot.reader.Load(path);
@@ -95,6 +97,10 @@ void LoadModel(ShowContext& context, int r, double scale, const char* path) {
   slot.materialTextureTable = plan.table;
   context.Present(0.03);
   for (const std::string& refused : plan.refused) std::fprintf(stderr, "%s: texture %s\n", path, refused.c_str());
+  // The model's pictures go into its own texture slots, which come with the model slot.
+  const SceneSlots modelPictures{context.loadingSlots->owner,
+                                 {{ModelColourSlot(r, 0), ModelBumpSlot(r, kModelTextureIndices - 1)}, {}}, {}, {}};
+  const SceneSlots* partSlots = std::exchange(context.loadingSlots, &modelPictures);
   for (const ModelTextureLoad& load : plan.loads) {
     if (load.alphaPath.empty()) {
       LoadTexture(context, load.colourPath.c_str(), ModelColourSlot(r, load.index));
@@ -103,4 +109,5 @@ void LoadModel(ShowContext& context, int r, double scale, const char* path) {
     }
     if (!load.bumpPath.empty()) LoadNormalMap(context, load.bumpPath.c_str(), ModelBumpSlot(r, load.index));
   }
+  context.loadingSlots = partSlots;
 }

@@ -8,7 +8,7 @@
 
 #include "mesh/mesh3ds_reader.h"
 
-struct ShowContext;
+struct ModelContext;
 
 inline constexpr int kModelSlotCount = 1000;
 inline constexpr int kModelTextureIndices = 50;  // texture indices per model slot, 0..49
@@ -48,4 +48,4 @@ ModelTexturePlan PlanModelTextures(const MeshSource& model);
 // Loads path into model slot r, multiplies every vertex position by scale, and loads the model's
 // pictures into ModelColourSlot / ModelBumpSlot of r. A model that does not load stays empty and
 // loads no picture.
-void LoadModel(ShowContext& context, int r, double scale, const char* path);
+void LoadModel(ModelContext& context, int r, double scale, const char* path);

@@ -26,7 +26,7 @@ struct AreaEntry {
 
 }  // namespace
 
-void ModelMeshMatrix(ShowContext& context, int r, int j, double t, ObjectMatrix out) {
+void ModelMeshMatrix(ModelContext& context, int r, int j, double t, ObjectMatrix out) {
   const MeshSource& model = context.modelSlots[r].reader;
   const ModelTransform& mt = context.modelTransform;
   glPushMatrix();
@@ -47,7 +47,7 @@ void ModelMeshMatrix(ShowContext& context, int r, int j, double t, ObjectMatrix 
     for (int col = 0; col < 4; ++col) out[row][col] = m[4 * col + row];
 }
 
-void ModelVertexToWorld(ShowContext& context, int r, int j, int vertex, const ObjectMatrix matrix, Vec3* out) {
+void ModelVertexToWorld(ModelContext& context, int r, int j, int vertex, const ObjectMatrix matrix, Vec3* out) {
   const float* p = context.modelSlots[r].reader.GetMesh(j).Position(vertex);
   double w[3];
   for (int row = 0; row < 3; ++row)
@@ -55,7 +55,7 @@ void ModelVertexToWorld(ShowContext& context, int r, int j, int vertex, const Ob
   *out = Vec3(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]));
 }
 
-void ModelFaceToWorld(ShowContext& context, int r, int j, int face, const ObjectMatrix matrix, Vec3* a, Vec3* b,
+void ModelFaceToWorld(ModelContext& context, int r, int j, int face, const ObjectMatrix matrix, Vec3* a, Vec3* b,
                       Vec3* c) {
   const std::uint16_t* idx = context.modelSlots[r].reader.GetMesh(j).FaceIndices(face);
   ModelVertexToWorld(context, r, j, idx[0], matrix, a);
@@ -63,7 +63,7 @@ void ModelFaceToWorld(ShowContext& context, int r, int j, int face, const Object
   ModelVertexToWorld(context, r, j, idx[2], matrix, c);
 }
 
-void ScatterOnModelSurface(ShowContext& context, int r, int count, double t, Vec3* positions, Vec3* normals,
+void ScatterOnModelSurface(ModelContext& context, int r, int count, double t, Vec3* positions, Vec3* normals,
                            Vec3* binormals, Vec3* crosses) {
   const MeshSource& model = context.modelSlots[r].reader;
   // The matrix of a mesh does not change between faces, so it is computed once per mesh.

@@ -14,6 +14,7 @@
 #include "render/outline_text.h"
 #include "render/passes.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 #include "render/spline_path.h"
 #include "render/texture_slots.h"
 #include "render/vec3.h"
@@ -23,16 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <numbers>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-double Clamp(double x, double lo = 0.0, double hi = 1.0) { return std::clamp(x, lo, hi); }
-double Max0(double x) { return std::max(x, 0.0); }
-double Frac(double u) { return u - std::trunc(u); }
 
 // Grid lines lie half-way between cells, at 1.7 i + 0.85: these along x (constant z) ...
 constexpr int kLinesAlongX[5] = {-4, -2, -1, 2, 4};
@@ -44,11 +37,6 @@ int PickLine(const int (&lines)[5])
 {
     const int index = std::min(static_cast<int>(std::trunc(5.0 * Random01())), 4);
     return lines[index];
-}
-
-void Discard(int draws)
-{
-    for (int i = 0; i < draws; ++i) NextRandom();
 }
 
 void SetUp(ShowContext& context, double T)
@@ -238,32 +226,6 @@ void DrawGlowStrips(double T)
     glDepthMask(GL_TRUE);
 }
 
-// A quad strip along the inner keys of path (1 .. keyCount - 2), turned towards the eye, with
-// texture 0 bound: the strands' ribbon. The first segment's direction is taken from the origin.
-void DrawStrandRibbon(const Vec3& eye, SplinePath& path, int segments, double halfWidth)
-{
-    if (path.keyCount == 0) return;
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBegin(GL_QUAD_STRIP);
-    Vec3 previous(0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < segments; ++i) {
-        const float u = 1.0f + static_cast<float>(i) * static_cast<float>(path.keyCount - 3) / static_cast<float>(segments);
-        path.trackMode = 1;
-        Vec3 p, unused2, unused3;
-        path.EvaluateTracks(u, &p, &unused2, &unused3);
-        Vec3 side = eye.Subtract(p).Cross(p.Subtract(previous));
-        Normalise(&side);
-        const Vec3 w = side.Scale(static_cast<float>(halfWidth));
-        const float v = static_cast<float>(i) / static_cast<float>(segments);
-        glTexCoord2f(0.0f, v);
-        glVertex3f(p.x + w.x, p.y + w.y, p.z + w.z);
-        glTexCoord2f(1.0f, v);
-        glVertex3f(p.x - w.x, p.y - w.y, p.z - w.z);
-        previous = p;
-    }
-    glEnd();
-}
-
 // Near-black lit ribbons drifting across the board from T = 25; gone by 56.5.
 void DrawStrands(ShowContext& context, double T)
 {
@@ -282,7 +244,7 @@ void DrawStrands(ShowContext& context, double T)
     const double count = (1.0 - Clamp((T - 54.0) * 0.4)) * 85.0;
     for (int j = 0; j < count; ++j) {
         glPushMatrix();
-        Discard(2);
+        DiscardRandom(2);
         const double r1 = Random01();
         const double r2 = Random01();
         Vec3 p(-8.0f, static_cast<float>(12.0 * r2 - 6.0), static_cast<float>(8.0 * r1));
@@ -296,7 +258,13 @@ void DrawStrands(ShowContext& context, double T)
             path.AddKey(p);
         }
         double halfWidth = 0.04 * Clamp((T - 25.0 - 0.0307692308 * j) * 0.2);
-        DrawStrandRibbon(context.camera.eye, path, 30, halfWidth);
+        RibbonWholeArgs ribbon;
+        ribbon.eye = context.camera.eye;
+        ribbon.path = &path;
+        ribbon.segments = 30;
+        ribbon.halfWidth = halfWidth;
+        ribbon.texture = 0;  // untextured
+        DrawRibbonWhole(ribbon);
         glPopMatrix();
     }
 }
@@ -383,7 +351,7 @@ void DrawBigTitle(ShowContext& context, double T)
     static const char kTitle[] = "Quillaby";
     glEnable(GL_DEPTH_TEST);
     SeedRandom(50000);
-    Discard(1000);
+    DiscardRandom(1000);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     for (int m = -1; m <= 0; ++m) {
@@ -451,7 +419,7 @@ void DrawSpiralTitle(ShowContext& context, CrystalPart& part, double T)
     for (int i = SpiralTitleLines(T); i >= 1; --i) {
         glEnable(GL_FOG);
         SeedRandom(100000);
-        Discard(10000 + 2);
+        DiscardRandom(10000 + 2);
         glPushMatrix();
         glTranslated(0.0, 4.0 - 0.7 * Max0(T - 45.0), 0.0);   // the spirals sink from T = 45
         // Lines further out start later and move slower.
@@ -499,7 +467,7 @@ void DrawIntroLogo(ShowContext& context, double T)
     glLoadIdentity();
     const double x = (T + 9.0) / 9.0;   // 0 at the start of the show, 1 at T = 0
     const double f = 1.0 - std::pow(x, 8.0);
-    SeedRandom(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(18000.0 * T))));
+    SeedRandom(SeedFromTime(18000.0 * T));
     DrawFilmOverlay(1.1 * x * std::sin(kPi * x), 0.1, context);
     gluLookAt(1.575 + 0.02 * (T + 9.0), 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
     glEnable(GL_BLEND);
@@ -521,9 +489,8 @@ int SpiralTitleLines(double T)
     return static_cast<int>(std::trunc(std::trunc(Clamp(T - 39.0, 0.0, 4.0)) - Clamp(2.0 * (T - 56.0), 0.0, 4.0)));
 }
 
-void DrawCrystalLayer(ShowContext& context)
+void DrawCrystalLayer(ShowContext& context, CrystalPart& part)
 {
-    CrystalPart& part = *currentCrystalPart;
     const double T = part.localTime;
 
     SetUp(context, T);

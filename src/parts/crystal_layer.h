@@ -5,9 +5,10 @@
 #pragma once
 
 struct ShowContext;
+class CrystalPart;
 
-// The scene callback of the crystal part; reaches the part through currentCrystalPart.
-void DrawCrystalLayer(ShowContext& context);
+// The crystal part's scene, drawn inside its scene pass at the part's time.
+void DrawCrystalLayer(ShowContext& context, CrystalPart& part);
 
 // Number of spiral title lines at crystal time T: one more each second from 40 to 43, then one
 // fewer each half second after 56 (none from 57.5 on).

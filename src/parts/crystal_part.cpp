@@ -5,12 +5,15 @@
 
 #include "core/frame_input.h"
 #include "core/show_context.h"
+#include "core/part_registry.h"
+#include "core/slot_map.h"
 #include "parts/crystal_layer.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
 #include "render/passes.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
@@ -19,18 +22,12 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
-#include <numbers>
 
-CrystalPart* currentCrystalPart = nullptr;
 CrystalPhaseTimes* crystalPhaseTimes = nullptr;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Seconds since the previous mark, after the GL work issued so far has finished; only while a
 // benchmark asks for phase times.
@@ -42,25 +39,6 @@ double PhaseMark()
     const double seconds = std::chrono::duration<double>(now - last).count();
     last = now;
     return seconds;
-}
-
-double Clamp(double x, double lo = 0.0, double hi = 1.0) { return std::clamp(x, lo, hi); }
-double Max0(double x) { return std::max(x, 0.0); }
-
-void Discard(int draws)
-{
-    for (int i = 0; i < draws; ++i) NextRandom();
-}
-
-// The generator takes the low 32 bits of a large time-based seed.
-std::uint32_t LowBits(double value)
-{
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(value)));
-}
-
-void CrystalSceneCallback(ShowContext& context)
-{
-    DrawCrystalLayer(context);
 }
 
 // Vertical field of view offset (degrees) of the scene at time T, before the wide-angle opening.
@@ -83,7 +61,7 @@ void SetSceneCamera(ShowContext& context, double T)
         const double whole = std::trunc(0.2 * T);
         const int k = static_cast<int>(whole) + (T > 20.0 ? 1 : 0);
         const double f = 0.2 * T - whole;
-        Discard(k + 1000);
+        DiscardRandom(k + 1000);
         const double r1 = Random01();
         const double r2 = Random01();
         context.SetCamera(3.0 * f + 16.0 * r1 - 8.0, 4.0 * f + 2.0, 16.0 * r2 - 8.0, 0.0, 5.0 * f, 0.0, 0, 1, 0);
@@ -168,10 +146,10 @@ void PeelPicture(double peel)
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
-    Discard(3);
+    DiscardRandom(3);
     for (int i = 0; i < 40; ++i) {
         const double r = 0.025 * i;   // the strip's texture s
-        Discard(3);
+        DiscardRandom(3);
         const double B = peel * (4.0 * Random01() + 0.5);   // where the strip starts to curl
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         RandomVector();   // not used
@@ -252,17 +230,36 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     const double T = localTime;
     context.frameInput = &input;
     ++activeFrames;
-    currentCrystalPart = this;
-
-    context.nearPlane = 0.01;
-    context.farPlane = 50.0;
-    context.fovOffset = SceneFovOffset(T);
-
     partsDrawnBits |= kCrystalBit;
+
     ReturnToWindow(context, target);
     glClearColor(0, 0, 0, 0);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
+    glPushMatrix();  // popped at the end of the composite, back in the window's context
+    SetUpView(context, T);
+    if (crystalPhaseTimes) PhaseMark();
+    RenderScene(context, target);
+    if (crystalPhaseTimes) crystalPhaseTimes->scene = PhaseMark();
+    RunGlowPasses(context, target, T);
+    if (T >= 57.0) handOverFlags.hangingActive = 1;
+    if (crystalPhaseTimes) crystalPhaseTimes->glow = PhaseMark();
+    Compose(context, target, T);
+    glPopMatrix();
+
+    if (T >= 4.5 && T <= 25.0) DrawUnrollingPictures(context, T);
+    DrawOverlays(context, T);
+
+    glPopAttrib();
+    glFlush();
+    input.aux = T;
+    if (crystalPhaseTimes) crystalPhaseTimes->composite = PhaseMark();
+}
+
+void CrystalPart::SetUpView(ShowContext& context, double T)
+{
+    context.nearPlane = 0.01;
+    context.farPlane = 50.0;
+    context.fovOffset = SceneFovOffset(T);
     SeedRandom(50002);
     SetSceneCamera(context, T);
 
@@ -274,20 +271,24 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     // The opening starts far beyond 180 degrees (turned over and enlarged) and settles within ~3 s.
     const double opening = 1.0 + std::pow(Max0(T + 9.8), 2.0);
     context.fovOffset += (180.0 - context.fovOffset) / opening;
+}
 
-    if (crystalPhaseTimes) PhaseMark();
-    RenderPassToTexture(context, target, CrystalSceneCallback, 0, context.camera.eye, 800, 0);
-    if (crystalPhaseTimes) crystalPhaseTimes->scene = PhaseMark();
+void CrystalPart::RenderScene(ShowContext& context, RenderTarget& target)
+{
+    RenderPassToTexture(context, target, [&] { DrawCrystalLayer(context, *this); }, 0, context.camera.eye, 800, 0);
+}
 
+void CrystalPart::RunGlowPasses(ShowContext& context, RenderTarget& target, double T)
+{
     context.fovOffset = 0.0;
     context.captureSize = 800;
     if (T < 57.0) GlowPass(context, target, 0, 1, 128, 0.8, 3, 0);
     context.captureSize = 512;
     if (T >= 25.0 && T < 57.0) GlowPass(context, target, 1, 2, 128, 0.8, 0, 5);
-    if (T >= 57.0) handOverFlags.hangingActive = 1;
-    if (crystalPhaseTimes) crystalPhaseTimes->glow = PhaseMark();
+}
 
-    // Composite.
+void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
+{
     ReturnToWindow(context, target);
     DisableProfiles(context);
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
@@ -325,18 +326,19 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
         DrawBillboard(0.0, 1.3, 1.3);
         glPopMatrix();
     }
-    SeedRandom(LowBits(T * 10000000.0));
-    glPopMatrix();
+    SeedRandom(SeedFromTime(T * 10000000.0));
+}
 
-    if (T >= 4.5 && T <= 25.0) DrawUnrollingPictures(context, T);
-
+void CrystalPart::DrawOverlays(ShowContext& context, double T)
+{
     glDisable(GL_FOG);
-    SeedRandom(LowBits(T * 1000000000.0));
+    SeedRandom(SeedFromTime(T * 1000000000.0));
     DrawFilmOverlay((1.0 - Clamp((T - 57.0) * 0.3)) * Clamp((T + 9.0) / 2.0) * 0.3, 0.1, context);
     DrawCinemaBars(0.6 + std::pow(Clamp((T - 54.0) * 0.4), 2.0));   // the bars close in from T = 54
-
-    glPopAttrib();
-    glFlush();
-    input.aux = T;
-    if (crystalPhaseTimes) crystalPhaseTimes->composite = PhaseMark();
 }
+
+namespace {
+
+const PartRegistrar registration{{kCrystalDrawSlot, &kCrystalSlots, [] { return static_cast<ShowPart*>(CreateCrystalPart()); }}};
+
+}  // namespace

@@ -20,6 +20,14 @@ public:
     double clockSum = 0.0;    // sum of the frame times, from -9
     int activeFrames = -1;    // frames drawn
     SplinePath helixPaths[5]; // the title's spirals; paths 1..4 are drawn
+
+private:
+    // The steps of a drawn frame, in order.
+    void SetUpView(ShowContext& context, double T);          // projection, camera script, light
+    void RenderScene(ShowContext& context, RenderTarget& target);  // the crystal layer off screen
+    void RunGlowPasses(ShowContext& context, RenderTarget& target, double T);
+    void Compose(ShowContext& context, RenderTarget& target, double T);  // zoom blur and glows
+    void DrawOverlays(ShowContext& context, double T);       // film grain and cinema bars
 };
 
 // Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
@@ -31,9 +39,6 @@ struct CrystalPhaseTimes
     double composite = 0.0;   // everything after them: composite, pictures, grain, bars
 };
 extern CrystalPhaseTimes* crystalPhaseTimes;
-
-// The crystal part drawing this frame (set every drawn frame); the scene layer reaches it here.
-extern CrystalPart* currentCrystalPart;
 
 // The one crystal part of the process, created on first call.
 CrystalPart* CreateCrystalPart();

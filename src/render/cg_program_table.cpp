@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/show_context.h"
+#include "render/render_context.h"
+#include "render/texture_slots.h"
 
 namespace {
 
@@ -27,13 +28,14 @@ std::string ProgramFile(const char* path)
     return file;
 }
 
-void CreateProgram(ShowContext& context, ShaderStage stage, const char* path, int s)
+void CreateProgram(RenderContext& context, ShaderStage stage, const char* path, int s)
 {
     if (!ValidSlot(s)) return;
+    CheckSlotOwned(*context.loadingSlots, SlotKind::Program, s);
     context.programTable.programs[s] = CreateStageProgram(stage, ProgramFile(path).c_str());
 }
 
-const ShaderParameter& Cell(ShowContext& context, int s, int c)
+const ShaderParameter& Cell(RenderContext& context, int s, int c)
 {
     static const ShaderParameter none;
     return ValidCell(s, c) ? context.programTable.programParams[s][c] : none;
@@ -48,7 +50,7 @@ CgProgramTable::CgProgramTable()
     cgContext = 1;
 }
 
-void CreateCgContext(ShowContext& context)
+void CreateCgContext(RenderContext& context)
 {
     CgProgramTable& t = context.programTable;
     t.vertexProfile = kVertexProfile;
@@ -56,39 +58,39 @@ void CreateCgContext(ShowContext& context)
     ++t.cgContext;
 }
 
-void CreateVertexProgram(ShowContext& context, const char* path, int s)
+void CreateVertexProgram(RenderContext& context, const char* path, int s)
 {
     CreateProgram(context, ShaderStage::Vertex, path, s);
 }
 
-void CreateFragmentProgram(ShowContext& context, const char* path, int s)
+void CreateFragmentProgram(RenderContext& context, const char* path, int s)
 {
     CreateProgram(context, ShaderStage::Fragment, path, s);
 }
 
 // Programs are compiled when created; loading only has the profile side effect.
-void LoadVertexProgram(ShowContext& context, int s)
+void LoadVertexProgram(RenderContext& context, int s)
 {
     if (ValidSlot(s)) EnableVertexProfile(context);
 }
 
-void LoadFragmentProgram(ShowContext& context, int s)
+void LoadFragmentProgram(RenderContext& context, int s)
 {
     if (ValidSlot(s)) EnableFragmentProfile(context);
 }
 
-void BindProgram(ShowContext& context, int s)
+void BindProgram(RenderContext& context, int s)
 {
     if (ValidSlot(s)) BindStageProgram(context.programTable.programs[s]);
 }
 
-void LookUpParameter(ShowContext& context, int s, int c, const char* name)
+void LookUpParameter(RenderContext& context, int s, int c, const char* name)
 {
     if (!ValidCell(s, c)) return;
     context.programTable.programParams[s][c] = LookUpUniform(context.programTable.programs[s], name);
 }
 
-void SetModelViewProjParameter(ShowContext& context, int s, int c)
+void SetModelViewProjParameter(RenderContext& context, int s, int c)
 {
     GLfloat projection[16], modelView[16], product[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -102,45 +104,45 @@ void SetModelViewProjParameter(ShowContext& context, int s, int c)
     SetUniformMatrix(Cell(context, s, c), product);
 }
 
-void SetTextureMatrixParameter(ShowContext& context, int s, int c)
+void SetTextureMatrixParameter(RenderContext& context, int s, int c)
 {
     GLfloat texture[16];
     glGetFloatv(GL_TEXTURE_MATRIX, texture);
     SetUniformMatrix(Cell(context, s, c), texture);
 }
 
-void SetParameter1(ShowContext& context, int s, int c, float x) { SetUniform1(Cell(context, s, c), x); }
+void SetParameter1(RenderContext& context, int s, int c, float x) { SetUniform1(Cell(context, s, c), x); }
 
-void SetParameter3(ShowContext& context, int s, int c, float x, float y, float z)
+void SetParameter3(RenderContext& context, int s, int c, float x, float y, float z)
 {
     SetUniform3(Cell(context, s, c), x, y, z);
 }
 
-void SetTextureParameter(ShowContext& context, int s, int c, GLuint texture)
+void SetTextureParameter(RenderContext& context, int s, int c, GLuint texture)
 {
     ::SetTextureParameter(Cell(context, s, c), texture);
 }
 
-void EnableTextureParameter(ShowContext& context, int s, int c) { ::EnableTextureParameter(Cell(context, s, c)); }
+void EnableTextureParameter(RenderContext& context, int s, int c) { ::EnableTextureParameter(Cell(context, s, c)); }
 
-void EnableProfiles(ShowContext& context)
+void EnableProfiles(RenderContext& context)
 {
     EnableFragmentProfile(context);
     EnableVertexProfile(context);
 }
 
-void DisableProfiles(ShowContext& context)
+void DisableProfiles(RenderContext& context)
 {
     DisableFragmentProfile(context);
     DisableVertexProfile(context);
 }
 
-void EnableVertexProfile(ShowContext&) { SetProfileEnabled(ShaderStage::Vertex, true); }
-void DisableVertexProfile(ShowContext&) { SetProfileEnabled(ShaderStage::Vertex, false); }
-void EnableFragmentProfile(ShowContext&) { SetProfileEnabled(ShaderStage::Fragment, true); }
-void DisableFragmentProfile(ShowContext&) { SetProfileEnabled(ShaderStage::Fragment, false); }
+void EnableVertexProfile(RenderContext&) { SetProfileEnabled(ShaderStage::Vertex, true); }
+void DisableVertexProfile(RenderContext&) { SetProfileEnabled(ShaderStage::Vertex, false); }
+void EnableFragmentProfile(RenderContext&) { SetProfileEnabled(ShaderStage::Fragment, true); }
+void DisableFragmentProfile(RenderContext&) { SetProfileEnabled(ShaderStage::Fragment, false); }
 
-void LoadFragmentEffect(ShowContext& context, const char* path, int s)
+void LoadFragmentEffect(RenderContext& context, const char* path, int s)
 {
     CreateCgContext(context);
     EnableFragmentProfile(context);
@@ -150,7 +152,7 @@ void LoadFragmentEffect(ShowContext& context, const char* path, int s)
     DisableVertexProfile(context);
 }
 
-void LoadProgramPair(ShowContext& context, const char* vertexPath, const char* fragmentPath, int s)
+void LoadProgramPair(RenderContext& context, const char* vertexPath, const char* fragmentPath, int s)
 {
     CreateVertexProgram(context, vertexPath, s);
     CreateFragmentProgram(context, fragmentPath, s + 1);
@@ -163,14 +165,25 @@ void LoadProgramPair(ShowContext& context, const char* vertexPath, const char* f
     DisableVertexProfile(context);
 }
 
-void SetNamedFloat(ShowContext& context, int s, const char* name, double value)
+void SetNamedFloat(RenderContext& context, int s, const char* name, double value)
 {
     LookUpParameter(context, s, 14, name);
     SetParameter1(context, s, 14, static_cast<float>(value));
 }
 
-void SetNamedVec3(ShowContext& context, int s, const char* name, Vec3 value)
+void SetNamedVec3(RenderContext& context, int s, const char* name, Vec3 value)
 {
     LookUpParameter(context, s, 14, name);
     SetParameter3(context, s, 14, value.x, value.y, value.z);
+}
+
+void BindDecalProgram(RenderContext& context, int s, int slot)
+{
+    DisableVertexProfile(context);
+    DisableFragmentProfile(context);
+    EnableFragmentProfile(context);
+    BindProgram(context, s);
+    LookUpParameter(context, s, 7, "decal");
+    SetTextureParameter(context, s, 7, SlotTexture(context, slot));
+    EnableTextureParameter(context, s, 7);
 }

@@ -16,7 +16,7 @@
 #include "platform/shading.h"
 #include "render/vec3.h"
 
-struct ShowContext;
+struct RenderContext;
 
 inline constexpr int kProgramSlotCount = 1000;
 inline constexpr int kParameterCells = 16;
@@ -37,44 +37,46 @@ struct CgProgramTable {
 // --- Primitive operations (s = program slot 0..999, c = cell 0..15) ---
 
 // Sets both profiles and starts a new program context.
-void CreateCgContext(ShowContext& context);
+void CreateCgContext(RenderContext& context);
 // Compiles the file as a vertex (fragment) program into slot s. Paths are given with the
 // extension ".cpp" of the original program files or ".glsl"; the file read is always
 // <stem>.glsl.
-void CreateVertexProgram(ShowContext& context, const char* path, int s);
-void CreateFragmentProgram(ShowContext& context, const char* path, int s);
+void CreateVertexProgram(RenderContext& context, const char* path, int s);
+void CreateFragmentProgram(RenderContext& context, const char* path, int s);
 // Enables the vertex (fragment) profile and makes the program of slot s ready to bind.
-void LoadVertexProgram(ShowContext& context, int s);
-void LoadFragmentProgram(ShowContext& context, int s);
+void LoadVertexProgram(RenderContext& context, int s);
+void LoadFragmentProgram(RenderContext& context, int s);
 // Binds the program of slot s to its stage in the current GL context; an empty slot does nothing.
-void BindProgram(ShowContext& context, int s);
+void BindProgram(RenderContext& context, int s);
 // Looks name up in the program of slot s into cell c of slot s.
-void LookUpParameter(ShowContext& context, int s, int c, const char* name);
+void LookUpParameter(RenderContext& context, int s, int c, const char* name);
 // The current projection x modelview matrix (taken now) into the mat4 parameter of the cell.
-void SetModelViewProjParameter(ShowContext& context, int s, int c);
+void SetModelViewProjParameter(RenderContext& context, int s, int c);
 // The current texture matrix (of the active texture unit, taken now) into the cell.
-void SetTextureMatrixParameter(ShowContext& context, int s, int c);
-void SetParameter1(ShowContext& context, int s, int c, float x);
-void SetParameter3(ShowContext& context, int s, int c, float x, float y, float z);
+void SetTextureMatrixParameter(RenderContext& context, int s, int c);
+void SetParameter1(RenderContext& context, int s, int c, float x);
+void SetParameter3(RenderContext& context, int s, int c, float x, float y, float z);
 // Texture parameters: record a GL texture for the cell's sampler, and bind it to the sampler's unit.
-void SetTextureParameter(ShowContext& context, int s, int c, GLuint texture);
-void EnableTextureParameter(ShowContext& context, int s, int c);
+void SetTextureParameter(RenderContext& context, int s, int c, GLuint texture);
+void EnableTextureParameter(RenderContext& context, int s, int c);
 // Fragment profile, then vertex profile.
-void EnableProfiles(ShowContext& context);
-void DisableProfiles(ShowContext& context);
-void EnableVertexProfile(ShowContext& context);
-void DisableVertexProfile(ShowContext& context);
-void EnableFragmentProfile(ShowContext& context);
-void DisableFragmentProfile(ShowContext& context);
+void EnableProfiles(RenderContext& context);
+void DisableProfiles(RenderContext& context);
+void EnableVertexProfile(RenderContext& context);
+void DisableVertexProfile(RenderContext& context);
+void EnableFragmentProfile(RenderContext& context);
+void DisableFragmentProfile(RenderContext& context);
 
 // --- Composite operations ---
 
 // A single fragment effect in slot s, in a new program context; both profiles end disabled.
-void LoadFragmentEffect(ShowContext& context, const char* path, int s);
+void LoadFragmentEffect(RenderContext& context, const char* path, int s);
 // A vertex program in s and a fragment program in s + 1, with "ModelViewProj" (cell 5),
 // "ModelViewLightProj" (6) and "ModelViewObject" (14) of the vertex program looked up into
 // slot s; both profiles end disabled.
-void LoadProgramPair(ShowContext& context, const char* vertexPath, const char* fragmentPath, int s);
+void LoadProgramPair(RenderContext& context, const char* vertexPath, const char* fragmentPath, int s);
 // Looks name up into cell 14 of slot s and sets it (the double is passed as a float).
-void SetNamedFloat(ShowContext& context, int s, const char* name, double value);
-void SetNamedVec3(ShowContext& context, int s, const char* name, Vec3 value);
+void SetNamedFloat(RenderContext& context, int s, const char* name, double value);
+void SetNamedVec3(RenderContext& context, int s, const char* name, Vec3 value);
+// Binds fragment program s alone with the texture of slot as "decal" (the glow passes use it).
+void BindDecalProgram(RenderContext& context, int s, int slot);

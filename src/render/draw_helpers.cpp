@@ -2,7 +2,7 @@
 // Relies on the caller's matrix mode being GL_MODELVIEW for the quad helpers.
 #include "render/draw_helpers.h"
 
-#include "core/show_context.h"
+#include "render/render_context.h"
 #include "render/texture_slots.h"
 
 
@@ -111,9 +111,11 @@ void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double hal
     FacingQuad(true, angle, halfX, halfY, range.s, range.t);
 }
 
+int screenQuadMode = 2;
+
 void DrawScreenQuad(int sizeCode, double angle, double halfX, double halfY)
 {
-    DrawScreenQuadInMode(sizeCode, showContext.screenMode, angle, halfX, halfY);
+    DrawScreenQuadInMode(sizeCode, screenQuadMode, angle, halfX, halfY);
 }
 
 void DrawSpriteQuad(int type, double halfX, double halfY)
@@ -130,7 +132,7 @@ void DrawSpriteQuad(int type, double halfX, double halfY)
     EmitQuad(s0, t0, s0 + 0.5f, t0 + 0.5f);
 }
 
-void DrawSkyBox(const ShowContext& context, int firstSlot, double size)
+void DrawSkyBox(const RenderContext& context, int firstSlot, double size)
 {
     struct Face {
         float centre[3], right[3], up[3];
@@ -197,8 +199,10 @@ void DrawRibbonWhole(RibbonWholeArgs r)
     if (!r.path) return;
     const double n = r.segments;
     const double keys = r.path->keyCount;
-    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture,
-               [&](int i) { return 1.0 + i * (keys - 3.0) / n; });
+    // In single precision, as the path evaluates it.
+    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture, [&](int i) {
+        return 1.0f + static_cast<float>(i) * static_cast<float>(keys - 3.0) / static_cast<float>(n);
+    });
 }
 
 void EnablePointSprites(double k)

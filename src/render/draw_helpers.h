@@ -10,7 +10,7 @@
 #include "render/spline_path.h"
 #include "render/vec3.h"
 
-struct ShowContext;
+struct RenderContext;
 
 // Camera-facing quad at the current origin, rotated by angle about the view axis, texture
 // coordinates 0..1. Any rotation and scale of the modelview matrix are dropped.
@@ -31,8 +31,12 @@ struct TextureRange {
 };
 TextureRange ScreenQuadRange(int sizeCode, int screenMode);
 
-// Billboard showing a screen capture: texture coordinates 0..ScreenQuadRange(sizeCode, the
-// show's screenMode). sizeCode is normally the context's captureSize (800 or 512).
+// The screen mode DrawScreenQuad reads, a copy of the engine context's screenMode that the show
+// start and the frame driver write beside it (1 = 640 x 480, 2 = 800 x 600).
+extern int screenQuadMode;
+
+// Billboard showing a screen capture: texture coordinates 0..ScreenQuadRange(sizeCode,
+// screenQuadMode). sizeCode is normally the context's captureSize (800 or 512).
 void DrawScreenQuad(int sizeCode, double angle, double halfX, double halfY);
 // The same, with the screen mode given.
 void DrawScreenQuadInMode(int sizeCode, int screenMode, double angle, double halfX, double halfY);
@@ -44,7 +48,7 @@ void DrawSpriteQuad(int type, double halfX, double halfY);
 // Six faces of a cube of half-size `size` around the current origin, each 1.01 times the face
 // so no seam shows. Face i (posx, negx, posy, negy, posz, negz) shows the texture of slot
 // firstSlot + i, so the six pictures must be loaded into six consecutive slots in that order.
-void DrawSkyBox(const ShowContext& context, int firstSlot, double size);
+void DrawSkyBox(const RenderContext& context, int firstSlot, double size);
 
 // A textured quad along a segment, turned towards the eye. With ownBegin false only the four
 // vertices are emitted, inside a glBegin(GL_QUADS) batch of the caller.

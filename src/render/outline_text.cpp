@@ -2,7 +2,7 @@
 // faces, quads for the side walls, and the cell-increment translation at the end of each list.
 #include "render/outline_text.h"
 
-#include "core/show_context.h"
+#include "render/render_context.h"
 #include "platform/glyph_outlines.h"
 
 #include <epoxy/gl.h>
@@ -127,7 +127,7 @@ void CallGlyph(unsigned fontListBase, unsigned char c)
     glCallList(fontListBase + c);
 }
 
-void CreateOutlineFont(ShowContext& context)
+void CreateOutlineFont(RenderContext& context)
 {
     const GlyphOutlineSet outlines =
         LoadGlyphOutlines(kOutlineFontFile, kOutlineFontFace, 0, kGlyphsBuilt, kGlyphDeviation);

@@ -3,7 +3,7 @@
 // Each glyph list ends by moving the modelview matrix on by the glyph's cell increment.
 #pragma once
 
-struct ShowContext;
+struct RenderContext;
 struct GlyphOutlineSet;
 
 // Metrics of one glyph in em units, laid out like the Windows GLYPHMETRICSFLOAT record.
@@ -31,7 +31,7 @@ unsigned BuildGlyphLists(const GlyphOutlineSet& outlines, double depth, GlyphMet
 
 // Reads the show's font (or its fallback) and builds its glyph lists into the context's
 // fontListBase and glyphMetrics. Called once, with the window's context current.
-void CreateOutlineFont(ShowContext& context);
+void CreateOutlineFont(RenderContext& context);
 
 // Sum of the horizontal cell increments of the characters of text (em units).
 double TextAdvance(const GlyphMetricsFloat* metrics, const char* text);

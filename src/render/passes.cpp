@@ -3,8 +3,7 @@
 
 #include <GL/glu.h>
 
-#include "core/show_context.h"
-#include "mesh/model_renderer.h"
+#include "render/render_context.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/random.h"
@@ -38,7 +37,7 @@ void CopyFramebufferToTexture(GLuint texture, int w, int h)
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
 }
 
-void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallback scene, int s, Vec3 light,
+void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCallback scene, int s, Vec3 light,
                          int size, int destinationSlot)
 {
     glEnable(GL_CULL_FACE);
@@ -78,7 +77,7 @@ void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallba
 
     glPushMatrix();
     SetModelViewProjParameter(context, s, 5);
-    if (scene) scene(context);
+    scene();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopMatrix();
@@ -92,7 +91,7 @@ void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallba
     glDisable(GL_LIGHTING);
 }
 
-void GlowPass(ShowContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
+void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
               int iterations, int s)
 {
     MakeTargetCurrent(target);
@@ -144,7 +143,7 @@ void GlowPass(ShowContext& context, RenderTarget& target, int sourceSlot, int gl
     DisableProfiles(context);
 }
 
-void DrawFilmOverlay(double alpha, double sizeOffset, ShowContext& context)
+void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -10,13 +10,42 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <type_traits>
+
+#include <cstddef>
+#include <type_traits>
+
 #include "render/vec3.h"
 
-struct ShowContext;
+struct RenderContext;
 struct RenderTarget;
 
-// Draws a part's scene; called back once, synchronously, inside RenderPassToTexture.
-using SceneCallback = void (*)(ShowContext& context);
+// Draws a part's scene; called back once, synchronously, inside RenderPassToTexture. Any callable
+// without arguments (a lambda capturing the part and the context it draws with): the callback
+// refers to it without copying or allocating, so it is meant only as a parameter, alive for the
+// call it is passed to.
+class SceneCallback {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, SceneCallback> && std::is_invocable_v<F&>)
+    SceneCallback(F&& scene)  // NOLINT(google-explicit-constructor): lambdas pass straight in
+        : object_(const_cast<void*>(static_cast<const void*>(&scene))),
+          call_([](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); })
+    {
+    }
+    // No scene: the pass only clears and captures.
+    SceneCallback(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+
+    void operator()() const
+    {
+        if (call_) call_(object_);
+    }
+
+private:
+    void* object_ = nullptr;
+    void (*call_)(void*) = nullptr;
+};
 
 // Disables blending, lighting, colour material, light 0, 2-D texturing and fog; colour white.
 void ResetDrawState();
@@ -31,7 +60,7 @@ void CopyFramebufferToTexture(GLuint texture, int w, int h);
 // nearPlane..farPlane, with the camera eye sent as "CameraPos" and light as "LightPos" to the
 // programs of programSlot (bound with both profiles enabled when the callback starts). The
 // render target's context stays current.
-void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallback scene, int programSlot,
+void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCallback scene, int programSlot,
                          Vec3 light, int size, int destinationSlot);
 
 // glow = blur^iterations(mix(previous glow shrunk by 1.275 / 1.295 towards the centre, source,
@@ -40,14 +69,14 @@ void RenderPassToTexture(ShowContext& context, RenderTarget& target, SceneCallba
 // back into the texture of glowSlot. The source is drawn as a screen quad with the context's
 // captureSize (800: the screen part of a 1024 x 1024 capture; 512: the whole texture). The
 // render target's context stays current.
-void GlowPass(ShowContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
+void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
               int iterations, int programSlot);
 
 // Additive film grain over the current frame: the FilmSlot texture tiled twice on a quad of
 // half-size sizeOffset + 3.5 at distance 3.2, jittered by up to 0.05 and turned by a random
 // angle each call (three draws of the show's random sequence). alpha is clamped to 0..1.
 // Leaves blending on (additive) and depth test off.
-void DrawFilmOverlay(double alpha, double sizeOffset, ShowContext& context);
+void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context);
 
 // Two black bars above and below the picture; as t grows the eye comes closer (3 - t) and the
 // bars move out of the picture.

@@ -30,3 +30,8 @@ Vec3 RandomVector()
     return Vec3(static_cast<float>(2.0 * r2 - 1.0), static_cast<float>(2.0 * r1 - 1.0),
                 static_cast<float>(2.0 * r3 - 1.0));
 }
+
+void DiscardRandom(int draws)
+{
+    for (int i = 0; i < draws; ++i) NextRandom();
+}

@@ -15,6 +15,10 @@ void SeedRandom(std::uint32_t n);
 // Advances the state and returns its bits 16..30: 0..32767.
 int NextRandom();
 
+// Advances the generator by `draws` draws whose values nobody uses: a scene keeps its place in
+// the sequence where a layout skips values.
+void DiscardRandom(int draws);
+
 // One draw scaled to 0..1 (NextRandom times the double 1/32767).
 double Random01();
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/show_context.h"
+#include "render/render_context.h"
 
 RenderTarget renderTarget;
 
@@ -50,7 +50,7 @@ void CreateRenderTarget(RenderTarget& target)
 
 void MakeTargetCurrent(RenderTarget& target) { MakeOffscreenCurrent(target.pbuffer); }
 
-void ReturnToWindow(ShowContext& context, RenderTarget& target)
+void ReturnToWindow(RenderContext& context, RenderTarget& target)
 {
     MakeWindowCurrent(target.pbuffer);
     glMatrixMode(GL_PROJECTION);

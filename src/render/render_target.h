@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/offscreen_context.h"
 
-struct ShowContext;
+struct RenderContext;
 
 inline constexpr int kRenderTargetSize = 1024;  // pixels, both sides
 
@@ -24,6 +24,6 @@ extern RenderTarget renderTarget;
 void CreateRenderTarget(RenderTarget& target);
 // Makes the window's context current with its show frame bound; projection = 75 + fovOffset
 // degrees, aspect 1.0, nearPlane..farPlane; modelview identity.
-void ReturnToWindow(ShowContext& context, RenderTarget& target);
+void ReturnToWindow(RenderContext& context, RenderTarget& target);
 // Makes the target's context current with its frame bound (the passes start with this).
 void MakeTargetCurrent(RenderTarget& target);

@@ -1,7 +1,7 @@
 // Reading scrambled picture files (see scrambled_file_source.h).
 #include "render/scrambled_file_source.h"
 
-#include "core/asset_key.h"
+#include "render/asset_key.h"
 
 bool ScrambledFileSource::Open(const char* path)
 {

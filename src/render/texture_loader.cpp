@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/load_statistics.h"
-#include "core/show_context.h"
+#include "render/load_list.h"
+#include "render/render_context.h"
 #include "platform/message_box.h"
 #include "render/jpeg_decoder.h"
 #include "render/scrambled_file_source.h"
@@ -67,13 +67,17 @@ Picture ReadPicture(ScrambledFileSource& source, const char* path, const char* o
 
 // Generates a texture into the slot's entry, binds it, sets linear filtering (no mipmaps) and
 // uploads the pixels (null: undefined contents). Rows are tightly packed.
-void CreateTexture(ShowContext& context, int slot, int width, int height, bool rgba, const void* pixels)
+void CreateTexture(RenderContext& context, int slot, int width, int height, bool rgba, const void* pixels)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
     const int entry = ResolveSlot(context, slot);
-    if (entry >= 0) context.textureSlots.names[entry] = name;
-    else std::fprintf(stderr, "texture slot %d is outside the slot table\n", slot);
+    if (entry >= 0) {
+        CheckSlotOwned(*context.loadingSlots, SlotKind::Texture, entry);
+        context.textureSlots.names[entry] = name;
+    } else {
+        std::fprintf(stderr, "texture slot %d is outside the slot table\n", slot);
+    }
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -119,7 +123,7 @@ std::vector<std::uint8_t> ReadColourWithAlpha(const char* colourPath, const char
 
 }  // namespace
 
-void LoadTexture(ShowContext& context, const char* path, int slot)
+void LoadTexture(RenderContext& context, const char* path, int slot)
 {
     context.Present(kLoadStep);
     ScrambledFileSource source;
@@ -127,7 +131,7 @@ void LoadTexture(ShowContext& context, const char* path, int slot)
     CreateTexture(context, slot, picture.width, picture.height, false, picture.rgb.data());
 }
 
-void LoadTextureWithAlpha(ShowContext& context, const char* colourPath, const char* alphaPath, int slot)
+void LoadTextureWithAlpha(RenderContext& context, const char* colourPath, const char* alphaPath, int slot)
 {
     context.Present(kLoadStep);
     int w = 0, h = 0;
@@ -135,7 +139,7 @@ void LoadTextureWithAlpha(ShowContext& context, const char* colourPath, const ch
     CreateTexture(context, slot, w, h, true, rgba.data());
 }
 
-void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alphaPath, int first, int count)
+void LoadBlurChain(RenderContext& context, const char* colourPath, const char* alphaPath, int first, int count)
 {
     context.Present(kLoadStep);
     int w = 0, h = 0;
@@ -146,7 +150,7 @@ void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alp
     }
 }
 
-void LoadNormalMap(ShowContext& context, const char* path, int slot)
+void LoadNormalMap(RenderContext& context, const char* path, int slot)
 {
     ScrambledFileSource source;
     const Picture picture = ReadPicture(source, path, "Jpg !", false, slot);
@@ -163,13 +167,13 @@ void LoadNormalMap(ShowContext& context, const char* path, int slot)
     CreateTexture(context, slot, picture.width, picture.height, false, rgb.data());
 }
 
-void CreateBlankTexture(ShowContext& context, int slot, int width, int height)
+void CreateBlankTexture(RenderContext& context, int slot, int width, int height)
 {
     const std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * height * 3, 0);
     CreateTexture(context, slot, width, height, false, zeros.data());
 }
 
-void LoadFilmTexture(ShowContext& context)
+void LoadFilmTexture(RenderContext& context)
 {
     LoadTexture(context, "textures/superfilm3.jpg", FilmSlot);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

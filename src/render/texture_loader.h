@@ -9,23 +9,23 @@
 #include <cstdint>
 #include <vector>
 
-struct ShowContext;
+struct RenderContext;
 
 // RGB texture of the picture. The new texture is left bound.
-void LoadTexture(ShowContext& context, const char* path, int slot);
+void LoadTexture(RenderContext& context, const char* path, int slot);
 // RGBA texture: colour from colourPath, alpha from the green channel of alphaPath (both pictures
 // the same size). The bottom texel row is (0, 0, 0, 0), whatever the pictures hold.
-void LoadTextureWithAlpha(ShowContext& context, const char* colourPath, const char* alphaPath, int slot);
+void LoadTextureWithAlpha(RenderContext& context, const char* colourPath, const char* alphaPath, int slot);
 // count RGBA textures in slots first .. first + count - 1: the LoadTextureWithAlpha result, then
 // each level a blurred copy of the one before (7 levels of a 5-tap cross, then 13-tap crosses).
-void LoadBlurChain(ShowContext& context, const char* colourPath, const char* alphaPath, int first, int count);
+void LoadBlurChain(RenderContext& context, const char* colourPath, const char* alphaPath, int first, int count);
 // RGB normal map from the red channel of the picture taken as heights (Sobel, wrapping at the
 // edges), each component c stored as (c + 1) / 2 * 255: a flat picture gives (127, 127, 255).
-void LoadNormalMap(ShowContext& context, const char* path, int slot);
+void LoadNormalMap(RenderContext& context, const char* path, int slot);
 // RGB texture of width x height, all zero, linear filtering; a target for framebuffer copies.
-void CreateBlankTexture(ShowContext& context, int slot, int width, int height);
+void CreateBlankTexture(RenderContext& context, int slot, int width, int height);
 // The film grain: "textures/superfilm3.jpg" into FilmSlot, linear filtering.
-void LoadFilmTexture(ShowContext& context);
+void LoadFilmTexture(RenderContext& context);
 
 // The CPU filters of the loaders, on 8-bit pixel buffers (exposed for tests).
 //

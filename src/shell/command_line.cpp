@@ -9,13 +9,14 @@
 
 namespace {
 
-bool ParseInt(const std::string& text, int& out)
+// A whole number first..last, digits only (no sign, no blanks).
+bool ParseInt(const std::string& text, int first, int last, int& out)
 {
-    if (text.empty()) return false;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < 1 || v > 1000) return false;
+    if (errno != 0 || *end != '\0' || v < first || v > last) return false;
     out = int(v);
     return true;
 }
@@ -79,8 +80,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
         else if (arg == "--capture") takeValue(cl.capture);
         else if (arg == "--trace") takeValue(cl.trace);
         else if (arg == "--fps") {
-            if (takeValue(text) && !ParseInt(text, cl.fps))
+            if (takeValue(text) && !ParseInt(text, 1, 1000, cl.fps))
                 cl.error = "invalid frame rate '" + text + "' (a whole number from 1 to 1000)";
+        } else if (arg == "--scene") {
+            if (takeValue(text) && !ParseInt(text, 1, 5, cl.scene))
+                cl.error = "invalid scene '" + text + "' (1 to 5: crystal, garden, blob, glass box, tentacle)";
         } else if (arg == "--to") {
             if (takeValue(text) && !ParseSeconds(text, cl.to))
                 cl.error = "invalid time '" + text + "' (seconds of show clock, 0 or more)";
@@ -119,6 +123,11 @@ void PrintUsage(const char* program)
         "                     frame (default 30 with --capture)\n"
         "  --to T             stop (exit code 0) once the show clock reaches T seconds;\n"
         "                     a capture stops at %g s otherwise\n"
+        "  --scene N          start at scene N: 1 crystal (0 s), 2 garden (66 s), 3 blob\n"
+        "                     (182.4 s), 4 glass box (226.7 s), 5 tentacle (279.7 s); clock and\n"
+        "                     music start there and the scenes before it are skipped. Pictures\n"
+        "                     a scene takes over from the one before it (the blob scene's first\n"
+        "                     picture is the garden's last frame) start black\n"
         "  --trace FILE       write one JSON object per frame (clock, parts, flags, camera)\n"
         "  -h, --help         show this help and exit\n"
         "  -V, --version      show the version and exit\n"

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string capture;        // folder of PNG frames, or a .mp4/.mkv file
     int fps = 0;                // offline frame rate; 0 = real time
     double to = -1.0;           // stop once the show clock reaches this; < 0 = no limit
+    int scene = 0;              // 1..5: start at that scene; 0 = from the beginning
     std::string trace;          // JSON-lines trace file
     std::string error;          // not empty: a bad argument (exit code 2)
 };

@@ -2,14 +2,14 @@
 // (which runs the whole show initialisation), then the message loop until the quit message.
 #include "shell/entry.h"
 
-#include "core/frame_driver.h"
-#include "core/trace.h"
+#include "show/frame_driver.h"
+#include "show/trace.h"
 #include "platform/frame_capture.h"
 #include "platform/setup_dialog.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "shell/command_line.h"
-#include "shell/shell_state.h"
+#include "show/shell_state.h"
 #include "shell/show_window.h"
 #include "shell/window_proc.h"
 
@@ -106,7 +106,7 @@ int MainLoop(const RunOptions& options)
             continue;
         }
         clockState.timer.AdvanceFixedStep();
-        if (shell.active) RunFrame();
+        if (shell.active && !RunFrame()) break;  // the show is over
         if (shell.keys[kEscapeKey] && !shell.fading) {
             shell.fading = true;
             shell.fadeStart = clockState.showClock;
@@ -165,6 +165,7 @@ int QuillabyMain(int argc, char** argv)
         }
     } else if (cl.any) {
         settings.musicEnabled = !cl.noMusic;
+        settings.startAtScene = cl.scene;
         // An offline capture needs no full-screen window unless asked for one.
         settings.fullscreen = cl.fullscreen || (!cl.windowed && cl.capture.empty());
     }

@@ -2,16 +2,13 @@
 // detail goes to stderr beside them.
 #include "shell/show_window.h"
 
-#include "core/frame_input.h"
 #include "core/perf_log.h"
 #include "core/show_context.h"
-#include "core/show_init.h"
-#include "core/show_part.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
-#include "render/render_target.h"
-#include "shell/shell_state.h"
+#include "show/shell_state.h"
+#include "show/show_init.h"
 
 #include <epoxy/gl.h>
 #include <GL/glu.h>
@@ -47,13 +44,6 @@ bool SetupGlState()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     InitShow();
     return true;
-}
-
-void PresentLoadingFrame(double step)
-{
-    double frameTime = step * 0.728;
-    if (partTable.loading) partTable.loading->Draw(frameTime, renderTarget, showContext, frameInput);
-    PresentShowFrame();
 }
 
 bool OpenShowWindow(const char* title, int width, int height, int /*bits: always 32 (RGBA8)*/,

@@ -1,5 +1,5 @@
 // The show window's lifecycle: open (window, GL context, show frame, GL state and the whole show
-// initialisation), close, the view set-up on size changes, and the loading-screen redraw.
+// initialisation), close, and the view set-up on size changes.
 #pragma once
 
 // False after the failure was reported in a box; everything opened so far is closed again.
@@ -10,6 +10,3 @@ void CloseShowWindow();
 void ResizeView(int width, int height);
 // One-time GL defaults, then the show initialisation. Always true.
 bool SetupGlState();
-// The loading screen's redraw, installed as the engine context's progress callback: draws the
-// loading part with step * 0.728 as its frame time and presents the frame.
-void PresentLoadingFrame(double step);

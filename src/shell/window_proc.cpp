@@ -2,11 +2,11 @@
 #include "shell/window_proc.h"
 
 #include "core/frame_input.h"
+#include "core/number_format.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
-#include "shell/number_format.h"
-#include "shell/shell_state.h"
 #include "shell/show_window.h"
+#include "show/shell_state.h"
 
 void AppendCameraCapture(FrameInput& input, std::string& text)
 {
@@ -16,11 +16,6 @@ void AppendCameraCapture(FrameInput& input, std::string& text)
             FormatNumber(input.viewWheel) + "  \n";
     text += "Pnt :" + FormatNumber(input.freeX) + "," + FormatNumber(input.freeY) + "," +
             FormatNumber(input.freeWheel) + "  \n \n";
-}
-
-bool CopyToClipboard(const std::string& text)
-{
-    return CopyTextToClipboard(text.c_str());
 }
 
 void ShowWindowProc(const WindowEvent& event)

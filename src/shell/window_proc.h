@@ -12,6 +12,3 @@ void ShowWindowProc(const WindowEvent& event);
 // Middle-click capture: appends {1, freeX, freeY, freeWheel} to the captured points, then the
 // "Cam :" line of the viewer values and the "Pnt :" line of the free-camera values to text.
 void AppendCameraCapture(FrameInput& input, std::string& text);
-
-// Puts text on the clipboard; false (silently) when it cannot.
-bool CopyToClipboard(const std::string& text);

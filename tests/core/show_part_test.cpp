@@ -11,7 +11,6 @@
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "gl_test_context.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ TEST_F(PartSchedule, OnlyTheFirstPartDrawsWhileEveryFlagIsDown)
 {
     partsDrawnBits = 0xff;
     double frameTime = 0.02;
-    DrawParts(frameTime, NoTarget(), *context, input);
+    DrawParts(false, frameTime, NoTarget(), *context, input);
     EXPECT_EQ(drawLog, std::vector<std::string>{"CrystalPart"});
     EXPECT_EQ(partsDrawnBits, kCrystalBit);
     EXPECT_EQ(frameTime, 0.02) << "dormant parts leave the frame time alone";
@@ -103,7 +102,7 @@ TEST_F(PartSchedule, PartsDrawInOrderAndLaterPartsSeeTheScaledFrameTime)
     handOverFlags.glassActive = 1;
     handOverFlags.tentacleActive = 1;
     double frameTime = 0.04;
-    DrawParts(frameTime, NoTarget(), *context, input);
+    DrawParts(false, frameTime, NoTarget(), *context, input);
     EXPECT_EQ(drawLog,
               (std::vector<std::string>{"CrystalPart", "HangingGardenPart", "GlassBoxPart", "TentaclePart"}));
     EXPECT_DOUBLE_EQ(crystal->seenFrameTime, 0.04);
@@ -118,7 +117,7 @@ TEST_F(PartSchedule, PartsDrawInOrderAndLaterPartsSeeTheScaledFrameTime)
     // The next frame starts from a fresh frame time and fresh bits.
     handOverFlags = HandOverFlags();
     frameTime = 0.01;
-    DrawParts(frameTime, NoTarget(), *context, input);
+    DrawParts(false, frameTime, NoTarget(), *context, input);
     EXPECT_EQ(partsDrawnBits, kCrystalBit);
     EXPECT_DOUBLE_EQ(crystal->LocalTime(), 0.05);
 }
@@ -128,7 +127,7 @@ TEST_F(PartSchedule, EmptySlotsAreSkipped)
     partTable.draw[0] = nullptr;
     handOverFlags.tentacleActive = 1;
     double frameTime = 0.1;
-    DrawParts(frameTime, NoTarget(), *context, input);
+    DrawParts(false, frameTime, NoTarget(), *context, input);
     EXPECT_EQ(drawLog, std::vector<std::string>{"TentaclePart"});
 }
 
@@ -159,7 +158,6 @@ TEST_F(SinglePartMode, ClearsTheFramePresetsAdditiveBlendingAndDrawsOnlySlotZero
     TestPart single("TentaclePart", &HandOverFlags::tentacleActive, 1.0, kTentacleBit);
     TestPart other("CrystalPart", nullptr, 1.0, kCrystalBit);
     partTable = PartTable();
-    shellSettings.partMode = -1;
     partTable.draw[0] = &single;
     partTable.draw[1] = &other;
     auto context = std::make_unique<ShowContext>();
@@ -178,9 +176,8 @@ TEST_F(SinglePartMode, ClearsTheFramePresetsAdditiveBlendingAndDrawsOnlySlotZero
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     double frameTime = 0.1;
-    DrawParts(frameTime, NoTarget(), *context, input);
+    DrawParts(true, frameTime, NoTarget(), *context, input);
     partTable = PartTable();
-    shellSettings.partMode = 1;
 
     EXPECT_EQ(drawLog, std::vector<std::string>{"TentaclePart"});
     GLint source = 0, destination = 0;

@@ -42,7 +42,6 @@ protected:
 TEST_F(CrystalSceneTest, EveryStageLeavesTheMatrixStacksBalanced)
 {
     TestFramebuffer fb(200, 150);
-    currentCrystalPart = &part;
     for (double T : {-9.0, -0.5, 0.0, 3.0, 21.0, 26.0, 33.0, 40.5, 44.0, 50.0, 56.2, 57.8, 63.0}) {
         SCOPED_TRACE(T);
         part.localTime = T;
@@ -50,7 +49,7 @@ TEST_F(CrystalSceneTest, EveryStageLeavesTheMatrixStacksBalanced)
         GLint before = 0, after = 0, attribBefore = 0, attribAfter = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attribBefore);
-        DrawCrystalLayer(*context);
+        DrawCrystalLayer(*context, part);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &attribAfter);
         EXPECT_EQ(after, before);

@@ -191,12 +191,12 @@ TEST_F(DrawHelpersTest, TiledKindsRepeatThePicture)
 
 TEST_F(DrawHelpersTest, ScreenQuadFollowsTheShowsScreenMode)
 {
-    const int saved = showContext.screenMode;
-    showContext.screenMode = 1;
+    const int saved = screenQuadMode;
+    screenQuadMode = 1;
     Corners k = SampleCorners([] { DrawScreenQuad(800, 0.0, 1.0, 1.0); });
     EXPECT_NEAR(k.upperRight[0], 0.625 * 256, 2.0);
     EXPECT_NEAR(k.upperRight[1], 0.46875 * 256, 2.0);
-    showContext.screenMode = saved;
+    screenQuadMode = saved;
 }
 
 TEST_F(DrawHelpersTest, SkyBoxFaceShowsThePictureOfItsSlot)

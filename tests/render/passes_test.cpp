@@ -188,7 +188,7 @@ TEST_F(PassesTest, ScenePassCopiesTheScreenSizeOrTheSquareSize)
         CreateBlankTexture(showContext, kCapture, 1024, 1024);
         ReturnToWindow(showContext, renderTarget);
         sceneCalls = 0;
-        RenderPassToTexture(showContext, renderTarget, WhiteScene, kEmptyProgram, Vec3(0, 0, 0), c.size, kCapture);
+        RenderPassToTexture(showContext, renderTarget, [] { WhiteScene(showContext); }, kEmptyProgram, Vec3(0, 0, 0), c.size, kCapture);
         EXPECT_EQ(sceneCalls, 1);
         EXPECT_EQ(testgl::CurrentContext(), renderTarget.pbuffer.context) << "the target stays current";
         GLint viewport[4];
@@ -265,7 +265,7 @@ TEST_F(PassesTest, FeedbackGlowConvergesOnAConstantSource)
     sceneGrey = 128.0f / 255.0f;
     CreateBlankTexture(showContext, kCapture, 1024, 1024);
     ReturnToWindow(showContext, renderTarget);
-    RenderPassToTexture(showContext, renderTarget, WhiteScene, kEmptyProgram, Vec3(0, 0, 0), 800, kCapture);
+    RenderPassToTexture(showContext, renderTarget, [] { WhiteScene(showContext); }, kEmptyProgram, Vec3(0, 0, 0), 800, kCapture);
     sceneGrey = 1.0f;
     CreateBlankTexture(showContext, kGlow, 128, 128);
     CreateBlankTexture(showContext, kSource, 128, 128);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/asset_key.h"
+#include "render/asset_key.h"
 #include "core/load_statistics.h"
 #include "core/show_context.h"
 #include "support/gl_fixture.h"

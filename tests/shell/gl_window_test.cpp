@@ -1,6 +1,6 @@
 // The window layer and the view set-up on a real GL context (offscreen driver, Mesa llvmpipe):
 // the show frame, ResizeView (also at height 0) and the fade's darkening of a finished frame.
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 #include "platform/window.h"
 #include "shell/show_window.h"
 

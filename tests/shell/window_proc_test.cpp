@@ -1,7 +1,7 @@
 // The window procedure's input state and the middle-button camera capture.
 #include "core/frame_input.h"
 #include "platform/window_events.h"
-#include "shell/shell_state.h"
+#include "show/shell_state.h"
 #include "shell/window_proc.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/asset_key.h"
+#include "render/asset_key.h"
 
 namespace mesh3ds {
 

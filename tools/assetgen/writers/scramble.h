@@ -1,7 +1,7 @@
 // XOR scrambling of asset files: every byte of every picture and model file is stored XORed with
 // one key byte (kAssetKey, a build setting shared with the program's readers).
 #pragma once
-#include "core/asset_key.h"
+#include "render/asset_key.h"
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,5 @@
 // The six-significant-digit format of the camera text and developer title.
-#include "shell/number_format.h"
+#include "core/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The frame driver: ShowTimer, the process-wide clock state and RunFrame, which advances the show
 // clock, fills the frame input, draws the parts, ends the show at 347 s (with music) and runs the
-// closing fade with its exit. Called by the main loop once per pass while the window is active.
+// closing fade. Called by the main loop once per pass while the window is active.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,8 +35,9 @@ extern ClockState clockState;
 // The show's fixed length with music, seconds of show clock.
 inline constexpr double kShowEnd = 347.0;
 
-// One frame. Always returns true; ends the process itself (exit code 0) at the end of the show
-// and at the end of the closing fade.
+// One frame. Returns false once the show is over, at its end (347 s with music) and at the end of
+// the closing fade, after the frame's trace line: the caller closes the window and the process
+// exits with code 0.
 bool RunFrame();
 
 // --- The steps of RunFrame that stand on their own (tests use them).

@@ -1,23 +1,22 @@
 // RunFrame and its clock. The order of the steps matters: the music correction uses the clock
 // before this frame's advance, the parts see the advanced clock, and the fade darkens the
 // finished frame.
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 
 #include "core/cue_timeline.h"
 #include "core/frame_input.h"
 #include "core/music.h"
+#include "core/number_format.h"
 #include "core/perf_log.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
-#include "core/trace.h"
-#include "render/render_target.h"
 #include "platform/perf_counter.h"
 #include "platform/window.h"
 #include "render/draw_helpers.h"
-#include "shell/number_format.h"
-#include "shell/shell_state.h"
-#include "shell/show_window.h"
-#include "shell/window_proc.h"
+#include "render/render_target.h"
+#include "show/scene_start.h"
+#include "show/shell_state.h"
+#include "show/trace.h"
 
 #include <epoxy/gl.h>
 #include <GL/glu.h>
@@ -103,18 +102,6 @@ FadeAmount ComputeFade(double showClock, double fadeStart, double fadeRate, bool
     return fade;
 }
 
-namespace {
-
-// Ends the process the way the show's own exits do: trace complete, window closed, code 0.
-[[noreturn]] void EndShow()
-{
-    CloseTrace();
-    CloseShowWindow();
-    std::exit(0);
-}
-
-}  // namespace
-
 void DarkenFrame(double darkness)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -185,11 +172,15 @@ bool RunFrame()
     RunCueTimeline(cueTimeline, clock.showClock, input);
 
     showContext.screenMode = settings.smallRender ? 1 : 2;
+    screenQuadMode = showContext.screenMode;
     showContext.slotBase = 0;
 
     clock.showClock += clock.frameTime;
     input.clock = clock.showClock;
     clock.devClock += clock.frameTime;
+
+    // Started at a scene: the stand-in for the part before it raises the scene's flags.
+    RaiseSceneStartFlags(sceneStartState, handOverFlags, clock.showClock);
 
     if (settings.musicEnabled) {
         input.level = ReadLevels();
@@ -198,7 +189,7 @@ bool RunFrame()
 
     // All five parts get the same frameTime reference; a part's own speed factors scale it for
     // the parts after it in this frame.
-    DrawParts(clock.frameTime, renderTarget, showContext, input);
+    DrawParts(settings.partMode == -1, clock.frameTime, renderTarget, showContext, input);
 
     if (settings.wheelResync && settings.musicEnabled && input.viewWheel > 0.05)
         SetMusicPosition(static_cast<std::uint32_t>(clock.devClock * kMusicMixRate));
@@ -221,7 +212,7 @@ bool RunFrame()
 
     if (ShowHasEnded(settings.releaseBuild, settings.musicEnabled, clock.showClock)) {
         TraceFrame();
-        EndShow();
+        return false;
     }
 
     if (shell.fading) {
@@ -233,11 +224,11 @@ bool RunFrame()
         if (fade.darkness > kFadeDone) {
             TraceFrame();
             // An X11 clipboard dies with its owner, so the text also goes to stdout.
-            CopyToClipboard(shell.cameraText);
+            CopyTextToClipboard(shell.cameraText.c_str());
             std::fputs(shell.cameraText.c_str(), stdout);
             std::fflush(stdout);
             if (settings.musicEnabled) CloseMusic();
-            EndShow();
+            return false;
         }
     }
 

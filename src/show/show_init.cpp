@@ -1,24 +1,27 @@
 // The show initialisation. The order is fixed and observable: the warning box comes before any
 // part loads, the sound starts between the second and the third part, the music starts just
 // before the clocks are reset (the frame driver's music correction absorbs the difference).
-#include "core/show_init.h"
+#include "show/show_init.h"
 
 #include "core/cue_timeline.h"
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 #include "core/frame_input.h"
 #include "core/gpu_classification.h"
 #include "core/load_statistics.h"
 #include "core/music.h"
 #include "core/perf_log.h"
 #include "core/show_context.h"
+#include "core/part_registry.h"
 #include "core/show_part.h"
-#include "parts/crystal_part.h"
+#include "core/slot_map.h"
 #include "parts/loading_part.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
+#include "render/draw_helpers.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
-#include "shell/shell_state.h"
-#include "shell/show_window.h"
+#include "show/scene_start.h"
+#include "show/shell_state.h"
 
 #include <epoxy/gl.h>
 
@@ -30,13 +33,17 @@ namespace {
 // clock; real-time runs open an audio device.
 SoundOutputKind MusicOutput() { return shellState.fixedStep > 0.0 ? SoundOutputKind::Virtual : SoundOutputKind::Device; }
 
-// Creates and loads the part of a draw slot, before the next part is created. Parts whose
-// module does not exist yet stay absent (a null factory).
-void CreateAndLoadPart(int slot, ShowPart* (*create)())
+// Creates the registered part of a draw slot into a slot of the part table and loads it, before
+// the next part is created. A draw slot no scene registered stays empty.
+void CreateAndLoadPart(int drawSlot, int tableSlot)
 {
-    if (!create) return;
-    partTable.draw[slot] = create();
-    partTable.draw[slot]->Load(showContext);
+    const PartRegistration* registration = RegisteredPart(drawSlot);
+    if (!registration) return;
+    ShowPart* part = registration->create();
+    partTable.draw[tableSlot] = part;
+    showContext.loadingSlots = registration->slots;
+    part->Load(showContext);
+    showContext.loadingSlots = &kAnySlots;
 }
 
 }  // namespace
@@ -49,10 +56,12 @@ void InitShow()
         OpenLoadList(kLoadListFile);
 
     showContext.screenMode = settings.smallRender ? 1 : 2;
+    screenQuadMode = showContext.screenMode;
 
     // The loading part loads its own texture before the loading screen is installed, so that
     // load shows no progress.
     partTable.loading = new LoadingPart();
+    showContext.loadingSlots = &kLoadingSlots;
     partTable.loading->Load(showContext);
     showContext.progressCallback = PresentLoadingFrame;
 
@@ -64,12 +73,14 @@ void InitShow()
 
     shellState.cameraText.clear();
     showContext.slotBase = 0;
+    showContext.loadingSlots = &kShowStartSlots;
     LoadFilmTexture(showContext);
+    showContext.loadingSlots = &kAnySlots;
     showContext.slotBase = 0;
 
     const bool singlePart = settings.partMode == -1;
     if (singlePart) {
-        CreateAndLoadPart(0, nullptr);  // a TentaclePart in the first slot
+        CreateAndLoadPart(kTentacleDrawSlot, 0);  // a TentaclePart in the first slot
         if (settings.musicEnabled) StartSound(MusicOutput(), true);
         ClearHandOverFlags();
     }
@@ -77,12 +88,12 @@ void InitShow()
     loadTiming.loadStart = clockState.timer.Now();
 
     if (!singlePart) {
-        CreateAndLoadPart(0, [] { return static_cast<ShowPart*>(CreateCrystalPart()); });
-        CreateAndLoadPart(1, nullptr);  // HangingGardenPart
+        CreateAndLoadPart(kCrystalDrawSlot, kCrystalDrawSlot);
+        CreateAndLoadPart(kHangingGardenDrawSlot, kHangingGardenDrawSlot);
         if (settings.musicEnabled) StartSound(MusicOutput(), false);
-        CreateAndLoadPart(2, nullptr);  // BlobPart
-        CreateAndLoadPart(3, nullptr);  // GlassBoxPart
-        CreateAndLoadPart(4, nullptr);  // TentaclePart
+        CreateAndLoadPart(kBlobDrawSlot, kBlobDrawSlot);
+        CreateAndLoadPart(kGlassBoxDrawSlot, kGlassBoxDrawSlot);
+        CreateAndLoadPart(kTentacleDrawSlot, kTentacleDrawSlot);
         ClearHandOverFlags();
     }
 
@@ -109,4 +120,14 @@ void InitShow()
     frameInput.freeY = 0.0;
     frameInput.freeWheel = 0.0;
     ClearHandOverFlags();
+
+    if (!singlePart && settings.startAtScene > 1)
+        StartAtScene(kSceneStarts[settings.startAtScene - 1], shellState.fixedStep, settings.musicEnabled);
+}
+
+void PresentLoadingFrame(double step)
+{
+    double frameTime = step * 0.728;
+    if (partTable.loading) partTable.loading->Draw(frameTime, renderTarget, showContext, frameInput);
+    PresentShowFrame();
 }

@@ -14,6 +14,7 @@ struct ShellSettings {
     int partMode = 1;           // 1: all parts; -1: single-part mode
     bool wheelResync = false;   // developer: wheel re-synchronises the music to devClock
     int startScene = -4;        // developer start position; negative starts from the beginning
+    int startAtScene = 0;       // 1..5: start at that scene's start (show/scene_start.h); 0 = beginning
     bool writeLoadList = false; // load list and statistics
     bool perfLog = false;       // per-frame performance log
 };

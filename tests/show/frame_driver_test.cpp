@@ -1,6 +1,6 @@
 // The frame driver's clock arithmetic: timer steps, the fps window, the viewer offsets from the
 // mouse, the end of the show and the closing fade.
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 #include "core/frame_input.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +105,8 @@ TEST(FrameClock, DeveloperTitleShowsThePartBitsAndLabelledValues)
 // reference (and sees a predecessor's scaling), the clock advances, the loading screen gets 0.728
 // of each loading step.
 #include "core/show_part.h"
-#include "shell/shell_state.h"
-#include "shell/show_window.h"
+#include "show/shell_state.h"
+#include "show/show_init.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // InitShow: the show initialisation, run once from SetupGlState with the window context current.
 // It loads everything the show needs in a fixed order (loading screen, render target, graphics
 // check, film grain, the five parts with the sound started after the second, the music) and
-// ends by resetting the clocks, so the first frame starts at show time 0.
+// ends by resetting the clocks, so the first frame starts at show time 0 (or at the start of the
+// scene the show was asked to start at).
 #pragma once
 
 // Seconds of the show timer, kept for the load statistics: loadStart is taken just before the
@@ -21,3 +22,7 @@ inline constexpr const char* kFragmentProgramText =
     " The demo will NOT play properly \n Proceed at your own (planet) risk.";
 
 void InitShow();
+
+// The loading screen's redraw, installed as the engine context's progress callback: draws the
+// loading part with step * 0.728 as its frame time and presents the frame.
+void PresentLoadingFrame(double step);

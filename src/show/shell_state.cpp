@@ -1,5 +1,5 @@
 // The process-wide settings and shell state.
-#include "shell/shell_state.h"
+#include "show/shell_state.h"
 
 ShellSettings shellSettings;
 ShellState shellState;

@@ -1,7 +1,7 @@
 // The trace lines. The field list is FillTraceLine: one line per field.
-#include "core/trace.h"
+#include "show/trace.h"
 
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 #include "core/frame_input.h"
 #include "core/music.h"
 #include "core/show_context.h"

@@ -1,6 +1,6 @@
 // Six significant digits, rounded once (by printf's %e) so the exponent that picks the form is
 // the exponent of the rounded value (999999.6 is "1.e+006", not "1000000.").
-#include "shell/number_format.h"
+#include "core/number_format.h"
 
 #include <cmath>
 #include <cstdio>

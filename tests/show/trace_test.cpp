@@ -1,7 +1,7 @@
 // The trace line: exact numbers, the field set, the parts' local times by class name.
-#include "core/frame_driver.h"
+#include "show/frame_driver.h"
 #include "core/show_part.h"
-#include "core/trace.h"
+#include "show/trace.h"
 
 #include <gtest/gtest.h>
 
