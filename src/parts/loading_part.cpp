@@ -4,7 +4,8 @@
 #include "core/show_context.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
-#include "render/random.h"
+#include "render/passes.h"
+#include "render/scene_math.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
@@ -12,17 +13,10 @@
 #include <GL/glu.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-
-namespace {
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-} // namespace
 
 double LoadingBrightness(double t)
 {
-    return 1.7 * (Clamp01(0.6 * t) - Clamp01(0.8 * (t - 2.2)));
+    return 1.7 * (Clamp(0.6 * t) - Clamp(0.8 * (t - 2.2)));
 }
 
 void LoadingPart::SetLocalTime(double& time) { localTime = time; }
@@ -52,7 +46,7 @@ void LoadingPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const double t = localTime;
-    const double fadeIn = Clamp01(0.6 * t), fadeOut = Clamp01(0.8 * (t - 2.2));
+    const double fadeIn = Clamp(0.6 * t), fadeOut = Clamp(0.8 * (t - 2.2));
     const double brightness = 1.7 * (fadeIn - fadeOut);
 
     // The card, seen from above with the screen's up along +x; it recedes slowly as t grows.
@@ -82,24 +76,6 @@ void LoadingPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
 void DrawLoadingGrain(double alpha, ShowContext& context)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, SlotTexture(context, FilmSlot));
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4d(0.7, 1.0, 1.0, Clamp01(alpha));
-
-    glLoadIdentity();
-    const double jx = (Random01() - 0.5) * 0.1;
-    const double jy = (Random01() - 0.5) * 0.1;
-    gluLookAt(jx, jy, 3.2, jx, jy, 0.0, 0.0, 1.0, 0.0);
-    DrawBillboardTiled3(Random01() * 360.0, 6.0, 6.0);
-
-    glPopMatrix();
+    DrawGrain(alpha, GrainLook{0.7f, 1.0f, 1.0f, 6.0, 3}, context);
     glPopAttrib();
 }

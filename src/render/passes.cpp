@@ -143,7 +143,7 @@ void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int 
     DisableProfiles(context);
 }
 
-void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context)
+void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -151,23 +151,28 @@ void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context)
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, context.textureSlots.names[FilmSlot]);
+    glBindTexture(GL_TEXTURE_2D, SlotTexture(context, FilmSlot));
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // additive
 
     const double a = alpha < 0.0 ? 0.0 : (alpha > 1.0 ? 1.0 : alpha);
-    glColor4f(1.0f, 1.0f, 1.0f, static_cast<float>(a));
+    glColor4f(look.red, look.green, look.blue, static_cast<float>(a));
 
     glLoadIdentity();
     const double jx = (Random01() - 0.5) * 0.1;
     const double jy = (Random01() - 0.5) * 0.1;
     gluLookAt(jx, jy, 3.2, jx, jy, 0.0, 0.0, 1.0, 0.0);
     const double angle = Random01() * 360.0;
-    const double half = sizeOffset + 3.5;
-    DrawBillboardTiled2(angle, half, half);
+    if (look.repeats == 3) DrawBillboardTiled3(angle, look.halfSize, look.halfSize);
+    else DrawBillboardTiled2(angle, look.halfSize, look.halfSize);
 
     glPopMatrix();
+}
+
+void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context)
+{
+    DrawGrain(alpha, GrainLook{1.0f, 1.0f, 1.0f, sizeOffset + 3.5, 2}, context);
 }
 
 void DrawCinemaBars(double t)

@@ -72,10 +72,21 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
 void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
               int iterations, int programSlot);
 
-// Additive film grain over the current frame: the FilmSlot texture tiled twice on a quad of
-// half-size sizeOffset + 3.5 at distance 3.2, jittered by up to 0.05 and turned by a random
-// angle each call (three draws of the show's random sequence). alpha is clamped to 0..1.
-// Leaves blending on (additive) and depth test off.
+// How a film grain looks: its tint, the half-size of its quad and how often the grain picture
+// repeats across the quad (2 or 3).
+struct GrainLook {
+    float red, green, blue;
+    double halfSize;
+    int repeats;
+};
+
+// Additive film grain over the current frame: the FilmSlot texture repeated on a square quad at
+// distance 3.2, jittered by up to 0.05 and turned by a random angle each call (three draws of the
+// show's random sequence), tinted, with alpha clamped to 0..1. Leaves blending on (additive) and
+// depth test off.
+void DrawGrain(double alpha, const GrainLook& look, RenderContext& context);
+
+// The scenes' grain: white, tiled twice, half-size sizeOffset + 3.5.
 void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context);
 
 // Two black bars above and below the picture; as t grows the eye comes closer (3 - t) and the

@@ -1,6 +1,7 @@
 // Offline runs on the offscreen driver: a PNG capture with a trace, and a close request (SIGTERM)
 // in real time, which must leave a complete trace and exit code 0.
 #include "e2e/child_process.h"
+#include "e2e/trace_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-e2e::ChildOptions Headless(const std::string& name)
-{
-    e2e::ChildOptions options;
-    options.setEnv = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-    options.stdoutPath = name + ".out";
-    options.stderrPath = name + ".err";
-    return options;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-double NumberField(const std::string& line, const std::string& name)
-{
-    const std::regex re("\"" + name + "\":(-?[0-9.eE+-]+)");
-    std::smatch m;
-    if (!std::regex_search(line, m, re)) return NAN;
-    return std::stod(m[1]);
-}
 
 // Width and height from a PNG's IHDR chunk.
 std::pair<int, int> PngSize(const std::string& path)
@@ -55,7 +30,7 @@ TEST(Capture, TenFramesPerSecondForThreeSecondsGivesThirtyFramesAndAnExactClock)
     const std::string out = e2e::FreshFolder("capture_frames");
     const std::string trace = fs::absolute("capture.jsonl").string();
     e2e::Child child({e2e::Program(), "--no-music", "--capture", out, "--fps", "10", "--to", "3", "--trace", trace},
-                     Headless("capture"));
+                     e2e::Headless("capture"));
     ASSERT_EQ(child.Wait(std::chrono::seconds(300)), 0) << e2e::ReadFile("capture.err");
 
     std::vector<std::string> frames;
@@ -67,14 +42,14 @@ TEST(Capture, TenFramesPerSecondForThreeSecondsGivesThirtyFramesAndAnExactClock)
     for (const char* name : {"frame_000000.png", "frame_000029.png"})
         EXPECT_EQ(PngSize(out + "/" + name), std::make_pair(800, 600)) << name;
 
-    const std::vector<std::string> lines = Lines(e2e::ReadFile(trace));
+    const std::vector<std::string> lines = e2e::Lines(e2e::ReadFile(trace));
     ASSERT_EQ(lines.size(), 30u);
     double previous = 0.0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(NumberField(lines[i], "frame"), double(i + 1));
-        const double clock = NumberField(lines[i], "showClock");
+        EXPECT_EQ(e2e::NumberField(lines[i], "frame"), double(i + 1));
+        const double clock = e2e::NumberField(lines[i], "showClock");
         EXPECT_NEAR(clock - previous, 0.1, 1e-9) << lines[i];
-        EXPECT_NEAR(NumberField(lines[i], "frameTime"), 0.1, 1e-9);
+        EXPECT_NEAR(e2e::NumberField(lines[i], "frameTime"), 0.1, 1e-9);
         previous = clock;
         for (const char* field : {"\"partsDrawnBits\":", "\"aux\":", "\"cue\":", "\"fovOffset\":",
                                   "\"camera\":{\"eye\":[", "\"hangingActive\":", "\"tentacleLate\":",
@@ -87,10 +62,10 @@ TEST(Capture, CloseRequestEndsTheShowWithACompleteTrace)
 {
     const std::string trace = fs::absolute("sigterm.jsonl").string();
     fs::remove(trace);
-    e2e::Child child({e2e::Program(), "--no-music", "--windowed", "--trace", trace}, Headless("sigterm"));
+    e2e::Child child({e2e::Program(), "--no-music", "--windowed", "--trace", trace}, e2e::Headless("sigterm"));
     // Wait for the first frames (the show may take a while to load).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (Lines(e2e::ReadFile(trace)).size() < 5 && child.Running() && std::chrono::steady_clock::now() < end)
+    while (e2e::Lines(e2e::ReadFile(trace)).size() < 5 && child.Running() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(child.Running()) << e2e::ReadFile("sigterm.err");
     child.Signal(SIGTERM);
@@ -99,7 +74,7 @@ TEST(Capture, CloseRequestEndsTheShowWithACompleteTrace)
     const std::string text = e2e::ReadFile(trace);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : e2e::Lines(text)) {
         EXPECT_EQ(line.front(), '{');
         EXPECT_EQ(line.back(), '}');
     }

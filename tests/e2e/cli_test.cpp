@@ -30,7 +30,7 @@ TEST(CommandLine, HelpListsEveryOption)
     const ProgramRun run = RunProgram({"--help"});
     EXPECT_EQ(run.code, 0);
     for (const char* option : {"--windowed", "--fullscreen", "--no-music", "--data", "--capture", "--fps",
-                               "--to", "--trace", "--help", "--version"})
+                               "--to", "--scene", "--trace", "--help", "--version"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -46,6 +46,7 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndAUsageLine)
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"-x"}, {"stray"}, {"--fps", "0"}, {"--fps", "ten"}, {"--to", "-1"},
         {"--capture"}, {"--windowed", "--fullscreen"}, {"--help=yes"}, {"--data", "/nonexistent/folder"},
+        {"--scene", "0"}, {"--scene", "6"}, {"--scene", "x"}, {"--scene", "+2"}, {"--scene"},
     };
     for (const auto& args : cases) {
         const ProgramRun run = RunProgram(args);
