@@ -160,12 +160,6 @@ bool ProfileEnabled(ShaderStage stage)
     return stage == ShaderStage::Vertex ? s.vertexEnabled : s.fragmentEnabled;
 }
 
-GLuint BoundStageProgram(ShaderStage stage)
-{
-    const ContextState& s = CurrentState();
-    return stage == ShaderStage::Vertex ? s.vertexProgram : s.fragmentProgram;
-}
-
 ShaderParameter LookUpUniform(GLuint program, const char* name)
 {
     ShaderParameter p;

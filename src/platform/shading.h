@@ -32,7 +32,6 @@ ShaderStage StageOfProgram(GLuint program);
 void BindStageProgram(GLuint program);
 void SetProfileEnabled(ShaderStage stage, bool enabled);
 bool ProfileEnabled(ShaderStage stage);
-GLuint BoundStageProgram(ShaderStage stage);
 
 // The uniform called name in program. A name GLSL reserves (such as "texture", a built-in
 // function from GLSL 1.30 on) may be declared with a trailing underscore ("texture_"): the

@@ -109,12 +109,6 @@ void TraceLine::Add(const char* name, const char* value)
     text_ += Quoted(value);
 }
 
-void TraceLine::AddArray(const char* name, const Vec3& v)
-{
-    Key(name);
-    text_ += "[" + Number(v.x) + "," + Number(v.y) + "," + Number(v.z) + "]";
-}
-
 void TraceLine::AddJson(const char* name, const std::string& json)
 {
     Key(name);
@@ -153,8 +147,6 @@ bool OpenTrace(const std::string& path)
     std::setvbuf(gTrace, nullptr, _IOLBF, 0);  // whole lines even if the process is killed
     return true;
 }
-
-bool TraceOpen() { return gTrace != nullptr; }
 
 void TraceFrame()
 {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-struct Vec3;
-
 // Builds one JSON object: {"name":value,...}. Doubles in their shortest exact form.
 class TraceLine {
 public:
@@ -14,7 +12,6 @@ public:
     void Add(const char* name, int value);
     void Add(const char* name, bool value);
     void Add(const char* name, const char* value);
-    void AddArray(const char* name, const Vec3& v);
     // value must already be valid JSON (an object or array built by the caller).
     void AddJson(const char* name, const std::string& json);
     // Shortest form that reads back to the same double; null for NaN and infinities.
@@ -28,6 +25,5 @@ private:
 };
 
 bool OpenTrace(const std::string& path);  // false (reason on stderr) when it cannot be written
-bool TraceOpen();
 void TraceFrame();   // one line for the frame just run; nothing when no trace is open
 void CloseTrace();   // flushes; safe to call twice
