@@ -3,6 +3,7 @@
 #include "art/art.h"
 
 #include "art/glyphs.h"
+#include "art/models.h"
 #include "art/pictures.h"
 #include "art/texture_ops.h"
 #include "writers/jpeg_writer.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +26,7 @@
 namespace {
 
 struct PictureEntry {
-    const char* name;       // file name under textures/
+    const char* name;       // file name under textures/, or a path under the data folder (meshes/...)
     int width, height;      // must match what make() returns
     JpegOptions jpeg;
     std::function<Rgb()> make;
@@ -76,8 +78,34 @@ std::vector<PictureEntry> PictureTable()
         {"gata2.jpg", 256, 256, kColour, [] { return MakePanelPicture(2); }},
         {"try.jpg", 512, 512, kColour, MakeLightBurst},
         {"gradient13a.jpg", 256, 256, kFine, MakeStreakGradient},
+        // Model material pictures.
+        {"meshes/HANGGLS.JPG", 256, 256, kColour, MakeHangGlassColour},
+        {"meshes/HANGBMP.JPG", 256, 256, kFine, MakeHangGlassBump},
+        {"meshes/HGBLEND.JPG", 256, 256, kColour, MakeHangBandColour},
+        {"meshes/alphaHGBLEND.JPG", 256, 256, kFine, MakeHangBandAlpha},
+        {"meshes/HGBNDBMP.JPG", 256, 256, kFineProgressive, MakeHangBandBump},
+        {"meshes/SPHERE4.JPG", 32, 32, kColour, MakeSphereColour},
+        {"meshes/SPHBUMP.JPG", 32, 32, kFine, MakeSphereBump},
     };
     return t;
+}
+
+std::filesystem::path PicturePath(const std::filesystem::path& root, const char* name)
+{
+    return std::strchr(name, '/') ? root / name : root / "textures" / name;
+}
+
+struct ModelEntry {
+    const char* name;  // file name under meshes/
+    mesh3ds::Model (*make)();
+};
+
+std::vector<ModelEntry> ModelTable()
+{
+    return {
+        {"hang.3ds", MakeHangModel},
+        {"sphere4.3ds", MakeSphereModel},
+    };
 }
 
 struct Rendered {
@@ -155,17 +183,23 @@ bool GenerateArt(const std::string& outDir)
     bool ok = true;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!rendered[i].ok) {
-            std::fprintf(stderr, "textures/%s: could not be made\n", table[i].name);
+            std::fprintf(stderr, "%s: could not be made\n", table[i].name);
             ok = false;
             continue;
         }
-        ok = WriteScrambledFile((root / "textures" / table[i].name).string(), rendered[i].jpeg) && ok;
+        ok = WriteScrambledFile(PicturePath(root, table[i].name).string(), rendered[i].jpeg) && ok;
+    }
+    for (const ModelEntry& model : ModelTable()) {
+        const std::string path = (root / "meshes" / model.name).string();
+        const bool saved = mesh3ds::SaveFile(path, mesh3ds::Write3ds(model.make()));
+        if (!saved) std::fprintf(stderr, "%s: cannot be written\n", path.c_str());
+        ok = saved && ok;
     }
     ok = CopyFont(root / "meshes") && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    std::printf("quillaby-assetgen: %zu pictures and the font written to %s in %.1f s (%.1f s of processor time)\n",
-                table.size(), outDir.c_str(), seconds, cpu);
+    std::printf("quillaby-assetgen: %zu pictures, %zu models and the font written to %s in %.1f s (%.1f s of processor time)\n",
+                table.size(), ModelTable().size(), outDir.c_str(), seconds, cpu);
     return ok;
 }
 
