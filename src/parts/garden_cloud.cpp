@@ -3,22 +3,12 @@
 
 #include "render/ease.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
-double Max0(double x) { return std::max(x, 0.0); }
-
-void Discard(int draws)
-{
-    for (int i = 0; i < draws; ++i) NextRandom();
-}
 
 struct EmitterColour {
     double bright[3], dim[3];
@@ -36,7 +26,7 @@ constexpr double kHits[2][2] = {{29.1, 51.6}, {39.7, 61.1}};
 
 double GardenCloudFill(double t)
 {
-    return Clamp01(EaseCurve(Clamp01((t - 1.0) * 0.5), 1.0) - std::min(Max0((t - 49.0) * 0.5), 1.1));
+    return Clamp(EaseCurve(Clamp((t - 1.0) * 0.5), 1.0) - std::min(Max0((t - 49.0) * 0.5), 1.1));
 }
 
 int GardenCloudCount(double t)
@@ -47,12 +37,12 @@ int GardenCloudCount(double t)
 void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
 {
     // Emitter jitter: wild while the cloud forms (t 16..39), nearly still before and after.
-    const double jitter = 23.0 * EaseCurve(Clamp01((t - 16.0) * 0.1), 1.0) + 1.5 -
-                          24.0 * EaseCurve(Clamp01((t - 39.0) * 0.09), 1.0);
+    const double jitter = 23.0 * EaseCurve(Clamp((t - 16.0) * 0.1), 1.0) + 1.5 -
+                          24.0 * EaseCurve(Clamp((t - 39.0) * 0.09), 1.0);
     for (double& a : cloud.emitters) a += (2.0 * Random01() - 1.0) * frameDelta * jitter * 0.012;
 
-    const double k = (3.7 - 3.2 * EaseCurve(Clamp01((t - 15.0) * 0.08), 1.0) +
-                      3.3 * EaseCurve(Clamp01((t - 40.0) * 0.12), 1.0)) * 0.2 + 1.0;
+    const double k = (3.7 - 3.2 * EaseCurve(Clamp((t - 15.0) * 0.08), 1.0) +
+                      3.3 * EaseCurve(Clamp((t - 40.0) * 0.12), 1.0)) * 0.2 + 1.0;
     for (int e = 0; e < 3; ++e) {
         const double* a = cloud.emitters + 6 * e;
         Mat4& m = cloud.emitterMatrices[e];
@@ -64,7 +54,7 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
     }
 
     const double spinBefore = cloud.cloudSpin;
-    cloud.cloudSpin += Clamp01((t - 15.0) * 0.2) * frameDelta * 0.2;
+    cloud.cloudSpin += Clamp((t - 15.0) * 0.2) * frameDelta * 0.2;
     cloud.pulse = 0.0;
     double spin = -1.3 * cloud.cloudSpin;
     for (const auto& hit : kHits) {
@@ -80,18 +70,18 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
     cloud.fill = GardenCloudFill(t);
     const int n = GardenCloudCount(t);
     cloud.count = n;
-    const double s = std::pow(std::sin(kPi * Clamp01((t - 28.0) * 0.08)), 2.0);
+    const double s = std::pow(std::sin(kPi * Clamp((t - 28.0) * 0.08)), 2.0);
     const Vec3 offset(static_cast<float>(0.5 * s), static_cast<float>(-0.75 * s), 0.0f);
     const double grow = std::min(Max0((t - 45.0) * 0.3), 10.0);
     const float scale = static_cast<float>(0.035 * (1.0 + grow * grow));
 
-    Discard(1000);
+    DiscardRandom(1000);
     Vec3 p(10.0f, 10.0f, 10.0f);
     const bool early = t < 24.0;
-    const double wobble = 0.09 * Clamp01((t - 4.0) * 0.2);
+    const double wobble = 0.09 * Clamp((t - 4.0) * 0.2);
     for (int i = 0; i < n; ++i) {
         const double v = std::min(Max0((t - 24.0 - 0.0003 * i) * 0.7), 0.8) + 0.2 + std::pow(1.04 * std::sin(0.0002 * i + t), 30.0);
-        const double u = 1.0 - Clamp01((t - 22.0 - 0.0002 * i) * 0.3);
+        const double u = 1.0 - Clamp((t - 22.0 - 0.0002 * i) * 0.3);
         const int e = NextRandom() % 3;
         const Vec3 shrunk = p.Scale(0.0111111f);
         p = Mat4RotateVector(cloud.emitterMatrices[e], shrunk).Add(cloud.emitterOffsets[e]);
@@ -114,7 +104,7 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
 
 double SpherePointStrength(double t)
 {
-    return Clamp01((t - 46.0) * 0.3) - Clamp01((t - 66.0) * 0.5);
+    return Clamp((t - 46.0) * 0.3) - Clamp((t - 66.0) * 0.5);
 }
 
 void UpdateSpherePoints(double t, const Vec3* pairs, GardenParticle* points)
@@ -128,7 +118,7 @@ void UpdateSpherePoints(double t, const Vec3* pairs, GardenParticle* points)
     for (int i = 0; i < kSpherePoints && i < kSpherePoints * K; ++i) {
         NextRandom();
         const double r = Random01();
-        const double a = 1.0 - std::pow(1.0 - Clamp01((t - 47.5 - 0.0005 * i) * 0.08), 4.0);
+        const double a = 1.0 - std::pow(1.0 - Clamp((t - 47.5 - 0.0005 * i) * 0.08), 4.0);
         Vec3 source = pairs[2 * ((i + 1) % kSpherePoints)];
         if (i % 4 == 0) {
             source = pairs[2 * i];
@@ -138,7 +128,7 @@ void UpdateSpherePoints(double t, const Vec3* pairs, GardenParticle* points)
         Vec3 p = source.Add(target.Subtract(source).Scale(static_cast<float>(a)));
         p = p.Add(sway);
         p.z = static_cast<float>(p.z - recede);
-        const double lit = 0.6 * Clamp01(Mat4RotateVector(turn, pairs[2 * i + 1]).x) + 0.1;
+        const double lit = 0.6 * Clamp(Mat4RotateVector(turn, pairs[2 * i + 1]).x) + 0.1;
         points[i].position = p;
         points[i].colour = Vec3(static_cast<float>(lit), 1.0f, static_cast<float>(lit));
     }

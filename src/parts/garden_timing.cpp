@@ -3,16 +3,12 @@
 
 #include "render/ease.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 double SineSquared(double x)
 {
@@ -24,12 +20,12 @@ double SineSquared(double x)
 
 double GardenSpeedFactor(double t)
 {
-    double f = (1.0 + 0.5 * Clamp01((t - 115.5) * 0.3333)) * 0.968;
-    f *= 1.0 - 0.11 * std::sin(kPi * Clamp01((t - 35.5) * 0.1333));
-    f *= 1.0 - 0.28 * std::sin(kPi * Clamp01((t - 66.0) * 0.1633));
-    f *= 1.0 + 0.03 * std::sin(kPi * Clamp01((t - 74.5) * 0.2893));
-    f *= 1.0 + 0.034 * Clamp01(t - 80.0);
-    f *= 1.0 + 0.084 * Clamp01(t - 90.5);
+    double f = (1.0 + 0.5 * Clamp((t - 115.5) * 0.3333)) * 0.968;
+    f *= 1.0 - 0.11 * std::sin(kPi * Clamp((t - 35.5) * 0.1333));
+    f *= 1.0 - 0.28 * std::sin(kPi * Clamp((t - 66.0) * 0.1633));
+    f *= 1.0 + 0.03 * std::sin(kPi * Clamp((t - 74.5) * 0.2893));
+    f *= 1.0 + 0.034 * Clamp(t - 80.0);
+    f *= 1.0 + 0.084 * Clamp(t - 90.5);
     return f;
 }
 
@@ -46,26 +42,26 @@ bool GardenHandOver(double t, int& blobPrepare, int& blobActive)
 
 int GardenEchoCopies(double t)
 {
-    const double p1 = SineSquared(Clamp01((t - 64.3) * 0.37));
-    const double p2 = SineSquared(Clamp01((t - 84.5) * 0.41));
-    const double p3 = SineSquared(Clamp01((t - 107.5) * 0.31));
+    const double p1 = SineSquared(Clamp((t - 64.3) * 0.37));
+    const double p2 = SineSquared(Clamp((t - 84.5) * 0.41));
+    const double p3 = SineSquared(Clamp((t - 107.5) * 0.31));
     // Truncated after each term, as the copies are counted.
     return static_cast<int>(std::trunc(std::trunc(std::trunc(11.0 * p1 + 1.0) + 5.0 * p2) + 8.0 * p3));
 }
 
 double GardenFovOffset(double t)
 {
-    return 10.0 * std::sin(kPi * Clamp01((t - 18.0) * 0.06)) - 40.0 + 50.0 * EaseCurve(Clamp01(0.06 * t), 1.0) +
-           10.0 * EaseCurve(Clamp01((t - 66.0) * 0.3), 1.0);
+    return 10.0 * std::sin(kPi * Clamp((t - 18.0) * 0.06)) - 40.0 + 50.0 * EaseCurve(Clamp(0.06 * t), 1.0) +
+           10.0 * EaseCurve(Clamp((t - 66.0) * 0.3), 1.0);
 }
 
 int GardenGlassCopies(double t)
 {
-    const double o = Clamp01((t - 63.0) * 0.5);
+    const double o = Clamp((t - 63.0) * 0.5);
     if (!(o > 0.15)) return 0;
-    if (t > 105.0) return static_cast<int>(std::trunc(Clamp01((t - 105.0) * 0.4) * 6.0 + 1.0));
+    if (t > 105.0) return static_cast<int>(std::trunc(Clamp((t - 105.0) * 0.4) * 6.0 + 1.0));
     if (t > 87.0) return 1;
-    return static_cast<int>(std::trunc(std::trunc((1.0 - Clamp01((t - 85.5) * 0.7)) * 5.0 + 2.0) * o));
+    return static_cast<int>(std::trunc(std::trunc((1.0 - Clamp((t - 85.5) * 0.7)) * 5.0 + 2.0) * o));
 }
 
 void FillGardenAngles(double (&angles)[kGardenAngleCount])

@@ -94,8 +94,7 @@ TEST_F(GeneratedModel, HangHasTheGlassAndTheBandWithTheirPictures)
     EXPECT_EQ(hang.GetMesh(0).name, "hang_glass");
     EXPECT_EQ(hang.GetMesh(1).name, "hang_band");
     EXPECT_GT(hang.frameCount, 1u);
-    // The spare material names no reflection file and is dropped: two remain, one per mesh.
-    ASSERT_EQ(hang.materials.size(), 2u);
+    ASSERT_EQ(hang.materials.size(), 2u);  // one per mesh
     const ModelTexturePlan plan = PlanModelTextures(hang);
     EXPECT_EQ(plan.table, (std::vector<std::int32_t>{0, 1}));
     EXPECT_TRUE(plan.refused.empty());

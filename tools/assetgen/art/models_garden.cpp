@@ -1,8 +1,8 @@
 // The hanging garden's models and their material pictures: the hanging glass ornament (hang.3ds)
 // and the sampled sphere (sphere4.3ds). Geometry is built in model units, Z up, with every face
 // wound counter-clockwise seen from outside; the files also carry the chunk variants a real
-// exporter writes (colour and percentage forms, map parameters, a spare material, a light and a
-// camera, keyframe tracks, a rotated and scaled local frame with its matching frame-0 pose).
+// exporter writes (colour and percentage forms, map parameters, an "auto" reflection map, a light
+// and a camera, keyframe tracks, a rotated and scaled local frame with its matching frame-0 pose).
 #include "art/models.h"
 
 #include "art/texture_ops.h"
@@ -352,12 +352,7 @@ std::vector<mesh3ds::Material> HangMaterials()
     band.maps = {TextureMap("HGBLEND.JPG", 1.0f, true), OtherMap(0xA230, "HGBNDBMP.JPG", 0.6f),
                  OtherMap(0xA210, "alphaHGBLEND.JPG", 1.0f), OtherMap(0xA204, "HGBLEND.JPG", 0.5f)};
 
-    // Referenced by no face: its reflection map has no file name, so the reader drops it.
-    mesh3ds::Material spare;
-    spare.name = "HANG_SPARE";
-    spare.diffuse = mesh3ds::Colour{0x0010, {0.5f, 0.5f, 0.5f}};
-    spare.maps = {OtherMap(0xA220, std::nullopt, 0.5f, true)};
-    return {glass, band, spare};
+    return {glass, band};
 }
 
 // A rotation by angle (radians) about unit axis n applied to v.

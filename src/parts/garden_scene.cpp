@@ -1,0 +1,804 @@
+// The hanging garden's scene, drawn layer by layer in a fixed order into the render target: the
+// particle cloud (computed first, drawn as depth-of-field sprites), the night sky and the fish
+// backdrop, rising ribbons, two sets of moons with eclipses, light threads, the sphere of points,
+// five lines of outline letters, drifting petals, hanging strands and branching stems, and the
+// row of hanging glass ornaments. The random sequence is re-seeded at fixed points and every draw
+// is taken in its place, so the layout repeats every frame. GL state flows from one layer to the
+// next; each layer sets what it relies on.
+#include "parts/garden_scene.h"
+
+#include "core/show_context.h"
+#include "mesh/model_renderer.h"
+#include "parts/garden_cloud.h"
+#include "parts/garden_text.h"
+#include "parts/garden_timing.h"
+#include "parts/hanging_garden_part.h"
+#include "render/cg_program_table.h"
+#include "render/draw_helpers.h"
+#include "render/ease.h"
+#include "render/mat4.h"
+#include "render/outline_text.h"
+#include "render/passes.h"
+#include "render/random.h"
+#include "render/scene_math.h"
+#include "render/texture_slots.h"
+#include "render/vec3.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+double Clamp02(double x) { return Clamp(x, 0.0, 2.0); }
+double Ease1(double x) { return EaseCurve(Clamp(x), 1.0); }
+double SineSquared(double x)
+{
+    const double s = std::sin(kPi * x);
+    return s * s;
+}
+
+void Vertex(const Vec3& v) { glVertex3f(v.x, v.y, v.z); }
+
+// Depth test, blending and alpha test on (alpha above 0.07), depth writes on: the moons' state.
+void MoonState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.07f);
+    glDepthMask(GL_TRUE);
+}
+
+void SetUp(ShowContext& context, double t)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    context.ApplyCamera();
+    glClearColor(0, 0, 0, 0);
+    if (t > 0.05) ResetDrawState();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    DisableProfiles(context);
+    SeedRandom(40000);
+    SeedRandom(40200);
+}
+
+// ---- layer 2: night sky and fish backdrop ------------------------------------------------------
+
+void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
+{
+    ResetDrawState();
+    glDisable(GL_BLEND);
+    glPushMatrix();
+    glLoadIdentity();
+    context.ApplyCamera();
+    const double S = Clamp((t - 1.0) * 0.7) * (2.0 * SineSquared(Clamp((t - 15.6) * 0.08)) + 1.0);
+    if (t > 104.0) {
+        const double k = Ease1((t - 104.0) * 0.11) + Max0((t - 114.0) * 0.2);
+        glColor3d(0.08 * k, 0.04 * k, 0.03 * k * k);  // warm dawn
+    } else if (t > 76.0) {
+        const double m = Ease1(0.6 * t) - Ease1((t - 81.0) * 0.11);
+        glColor3d(0.02 * m, 0.04 * m, 0.1 * m * m);
+    } else {
+        glColor3d(0.02 * S, 0.05 * S, 0.09 * S);
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    if (t < 104.0) glRotated(5.0 * t, -1.0, 0.3, 0.2);
+    else glRotated(8.0 * part.drift, -1.0, -0.3, 0.2);
+    if (S > 0.001) DrawSkyBox(context, 180, 60.0 * (1.0 + Max0((t - 115.0) * 0.08)));
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const double D = Clamp((t - 3.0) * 0.2) - Clamp(t - 12.0) + Clamp((t - 77.0) * 0.5) -
+                     Clamp((t - 84.0) * 0.2) + 0.7 * Clamp((t - 105.0) * 0.1);
+    glColor3d(0.07 * D, 0.06 * D, 0.03 * D);
+    BindTextureSlot(context, 115);
+    glPushMatrix();
+    glTranslatef(0, 0, -16);
+    glDepthMask(GL_FALSE);
+    if (D > 0.0001) DrawBillboard(0.0, 45.0, 30.0);
+    glDepthMask(GL_TRUE);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    glPopMatrix();
+    ResetDrawState();
+    part.drift += (Clamp((t - 107.0) * 0.5) - Ease1((t - 116.8) * 0.3)) * part.frameDelta;
+}
+
+// ---- layer 3: rising ribbons -------------------------------------------------------------------
+
+void DrawRibbons(ShowContext& context, const HangingGardenPart& part, double t)
+{
+    if (t > 107.0) {
+        const double A = Clamp((t - 107.0) * 0.7);
+        glPushMatrix();
+        glLoadIdentity();
+        gluLookAt(-6.4, 5.623, 6, -6.4, 5.623, 0, 0, 1, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_FOG);
+        glEnable(GL_TEXTURE_2D);
+        glDepthMask(GL_TRUE);
+        for (int k = 0; k < 20; ++k) {
+            SeedRandom(40000 + 80 * k);
+            const double phase = (0.6 * Random01() + 1.0) * part.drift * 0.3 + 20.0 * Random01();
+            SeedRandom(SeedFromTime(20000.0 + 90.0 * k + std::trunc(phase)));
+            DiscardRandom(5000);
+            const double U = phase - std::trunc(phase);
+            const double r1 = Random01();
+            const double r2 = Random01();
+            const Vec3 centre(static_cast<float>(8.0 * r2 - 4.0), static_cast<float>(8.0 * r1 - 4.0), 0.0f);
+            const double radius = 6.0 * Random01() + 7.0;
+            NextRandom();
+            const double spread = (Random01() + 1.0) * 0.3;
+            const double K = std::sin(kPi * U);
+            const bool falling = U >= 0.5;
+            BindTextureSlot(context, 113);
+            glColor3f(1, 1, 1);
+            Vec3 brightEnd;
+            glBegin(GL_QUAD_STRIP);
+            for (int j = 0; j < 40; ++j) {
+                const double along = 0.025 * j * std::min(K, 0.5);
+                const double P = falling ? U + 0.5 - along : U + along;
+                const double d = falling ? 1.0 - 0.025 * j : 0.025 * j;
+                const double d4 = d * d * d * d;
+                const double b = d4 * A;
+                glColor3d(b, 0.8 * b, 0.5 * b);
+                const double gamma = -0.2 - P * spread * 2.2;
+                const Vec3 point(static_cast<float>(centre.x + radius * std::sin(gamma)),
+                                 static_cast<float>(centre.y + radius * std::cos(gamma) - 0.3 * P), 0.0f);
+                glTexCoord2d(0.0, d4);
+                Vertex(point);
+                glTexCoord2d(1.0, d4);
+                glVertex3d(point.x, point.y + 0.09 * A, point.z);
+                if (j == (falling ? 0 : 39)) brightEnd = point;
+            }
+            glEnd();
+            BindTextureSlot(context, 110);
+            glColor3d(0.08 * A, 0.05 * A, 0.04 * A);
+            glPushMatrix();
+            glTranslatef(brightEnd.x, brightEnd.y, brightEnd.z);
+            DrawBillboardUpright(1.6, 1.6);
+            glPopMatrix();
+        }
+        glPopMatrix();
+        glDepthMask(GL_FALSE);
+    }
+    MoonState();
+}
+
+// ---- layers 4 and 5: moons with eclipses -------------------------------------------------------
+
+// One moon at P: the moon, the black disc sliding across it by (x, y), and two glows at the disc.
+void DrawMoon(const ShowContext& context, const Vec3& P, double moonHalf, double discHalf, double discAlpha,
+              double x, double y, const double glowColour[4], double glowBig, double glowSmall)
+{
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BindTextureSlot(context, 190);
+    glEnable(GL_TEXTURE_2D);
+    glPushMatrix();
+    glTranslatef(P.x, P.y, P.z);
+    DrawBillboardUpright(moonHalf, moonHalf);
+    glPopMatrix();
+
+    glDisable(GL_DEPTH_TEST);
+    BindTextureSlot(context, 190);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4d(0, 0, 0, discAlpha);
+    glPushMatrix();
+    glTranslated(P.x + x, P.y + y, P.z);
+    DrawBillboardUpright(discHalf, discHalf);
+    glPopMatrix();
+
+    BindTextureSlot(context, 110);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4dv(glowColour);
+    for (double half : {glowBig, glowSmall}) {
+        glPushMatrix();
+        glTranslated(P.x + x, P.y + y, P.z);
+        DrawBillboardUpright(half, half);
+        glPopMatrix();
+    }
+}
+
+// How much of the glow an eclipse at progress E shows.
+double EclipseGlow(double E)
+{
+    if (E < 1.0) return E;
+    if (E < 4.0) return 1.0;
+    return 1.0 - Clamp((E - 4.0) * 0.3);
+}
+
+double MoonDepth(int i, double nearOthers)
+{
+    if (i == 20) return -1.0;
+    if (i == 21) return -0.7;
+    if (i == 22) return -0.3;
+    return nearOthers;
+}
+
+// Fifteen orange moons, appearing one by one, each eclipsed as it comes.
+void DrawFirstMoons(const ShowContext& context, double t)
+{
+    if (!(t > 0.3 && t < 24.0)) return;
+    for (int i = 8; i <= 22; ++i) {
+        const double L = Ease1((t - 0.3 - 0.5 * (i - 8)) * 0.4) - Ease1((t - 14.6 - 0.2 * (i - 8)) * 0.3);
+        const double U = 0.25 * L * (1.0 - Clamp((t - 21.0) * 0.5));
+        const double alpha = 1.0 - Clamp((t - 18.0) * 0.5);
+        glPushMatrix();
+        SeedRandom(static_cast<std::uint32_t>(8008 + i));
+        glRotated((1.6 * Random01() + 1.0) * t * -0.7, 0, 1, 0);
+        DiscardRandom(i + 1000);
+        const double slope = 0.2 * Random01() + 0.5;
+        const double r3 = Random01();
+        const double r4 = Random01();
+        const double spread = (69.0 - 3.0 * i) * 0.04347826 + 2.0;
+        const Vec3 P(static_cast<float>((2.0 * r4 - 1.0) * spread), static_cast<float>((2.0 * r3 - 1.0) * spread),
+                     static_cast<float>(MoonDepth(i, 0.5 * i - 9.0) - 1.3));
+        const double s = i <= 19 ? 0.4 : 0.16, g = i <= 19 ? 1.7 : 2.3;
+        const double E = EaseCurve(Clamp(Max0(t + 4.0 - 0.45 * i) * 0.4 * s), 2.0) * g;
+        glColor4d(1.0, 0.4, 0.3, alpha);
+        const double x = 7.0 * U * Ease1((E + 1.52) * 0.03);
+        SeedRandom(SeedFromTime(E * 100000.0));
+        const double v = (0.11 * Random01() + 1.0) * 0.52 * EclipseGlow(E) * alpha;
+        const double glow[4] = {v, 0.9 * v, 0.8 * v, 1.0};
+        DrawMoon(context, P, 3.4 * U, 3.6 * U, 1.0, x, x * slope * 0.5, glow, 7.5 * U, 1.5 * U);
+        glPopMatrix();
+    }
+}
+
+// Twenty-two pale moons further out that turn orange and lose their eclipses one by one.
+void DrawSecondMoons(const ShowContext& context, double t)
+{
+    if (!(t > 24.0 && t < 56.0)) return;
+    for (int i = 1; i <= 22; ++i) {
+        glPushMatrix();
+        SeedRandom(static_cast<std::uint32_t>(8004 + i));
+        const double A = Clamp((t - 25.0) * 0.2);
+        const double B = Clamp(t - 24.0);
+        glRotated((1.9 * Random01() + 1.0) * 0.6 * t - 40.0, 0, 1, 0);
+        DiscardRandom(i + 1000);
+        const double slope = 0.2 * Random01() + 0.5;
+        const double r3 = Random01();
+        const double r4 = Random01();
+        const double spread = (115.0 - 5.0 * i) * 0.14285715 + 2.0;
+        const Vec3 P(static_cast<float>((2.0 * r4 - 1.0) * spread), static_cast<float>((2.0 * r3 - 1.0) * spread),
+                     static_cast<float>(MoonDepth(i, i - 10.0) - 11.3));
+        const double E = 1.0 - 1.3 * Clamp((t - 48.0 - 0.3 * i) * 0.5);
+        const double turn = Clamp((t - 44.0 - 0.3 * i) * 0.5);
+        const double C[3] = {0.3 + 0.7 * turn, 1.0 - 0.6 * turn, 1.0 - 0.9 * turn};
+        glColor4d(C[0], C[1], C[2], A);
+        const double x = 1.75 * Ease1((E + 1.52) * 0.03);
+        SeedRandom(SeedFromTime(E * 100000.0));
+        const double v = (0.31 * Random01() + 1.0) * 0.42 * EclipseGlow(E);
+        const double glow[4] = {v * A * C[0], v * A * C[1], v * A * C[2], A};
+        DrawMoon(context, P, 0.85, 0.9, B, x, x * slope * 0.5, glow, 2.875, 0.875);
+        glPopMatrix();
+    }
+}
+
+// ---- layers 6 and 7: the cloud's depth-of-field points and its light threads -----------------
+
+double Flicker18(double t) { return std::pow(std::abs(1.1 * std::sin(2.3342033416172163 * t - 0.1)), 18.0); }
+
+void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
+{
+    glDisable(GL_ALPHA_TEST);
+    glPushMatrix();  // stays pushed through the light threads
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glPointSize(1.5f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    SeedRandom(30000);
+    glColor3f(1, 1, 1);
+    const double F = EaseCurve(Clamp((t - 2.0) * 0.06), 2.0);
+    const bool early = t < 24.0;
+    double k = early ? 0.7 * Flicker18(t) + 0.1 : 0.1;
+    EnablePointSprites((1.0 - F) * 0.1 + 0.0016 - (early ? 0.00023 * Flicker18(t) : 0.0));
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.24f);
+    SeedRandom(1000);
+    const int n = cloud.count;
+    const double share = Clamp((t - 1.0) * 0.5);
+    const double c = cloud.fill;
+    const int batches = static_cast<int>(std::ceil(20.0 * share));
+    const int perBatch = static_cast<int>(std::ceil(1000.0 * c));
+    for (int j = 0; j < batches && n > 0; ++j) {
+        const double g = Clamp(j / 17.0);
+        double f = std::min(2.1333333333333333 * std::pow(2.24 * g * g, 2.0) * (4.0 * Max0((t - 34.0) * 0.4) + 1.0), 1.45);
+        if (t > 18.0 && t < 31.0) f = std::min(f + std::sin(kPi * Clamp((t - 18.0) * 0.09)), 1.7);
+        BindTextureSlot(context, 120 + static_cast<int>(std::trunc(16.0 * f)));
+        glBegin(GL_POINTS);
+        for (int m = 0; m < perBatch; ++m) {
+            const GardenParticle& p = cloud.particles[static_cast<std::size_t>(std::min(1000 * j + m, n - 1))];
+            k += 0.00005;
+            glColor4d(p.colour.x * k, p.colour.y * k, p.colour.z * k, 1.0);
+            Vertex(p.position);
+        }
+        glEnd();
+    }
+    DisablePointSprites();
+    glDisable(GL_ALPHA_TEST);
+}
+
+void DrawLightThreads(ShowContext& context, const GardenCloud& cloud, double t)
+{
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_DENSITY, 0.397f);
+    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glEnable(GL_FOG);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBegin(GL_QUADS);
+    const double w = Clamp((t - 2.0) * 0.3);
+    glColor3d(0.12 * w, 0.07 * w, 0.04 * w);
+    if (t < 52.0 && 60.0 * w > 0.0) {
+        for (int k = 0; k < kBeamPoints && k < 60.0 * w; ++k) {
+            BeamQuad beam;
+            beam.ownBegin = false;
+            beam.eye = context.camera.eye;
+            beam.start = cloud.beamPoints[k];
+            beam.end = cloud.beamPoints[k].Add(Vec3(0.0f, 8.0f, 0.0f));
+            beam.halfWidth = 0.0015;
+            DrawBeamQuad(beam);
+        }
+    }
+    glEnd();
+    glDisable(GL_FOG);
+    glPopMatrix();  // the cloud points'
+}
+
+// ---- layer 8: the sphere of points -------------------------------------------------------------
+
+void DrawSpherePoints(ShowContext& context, HangingGardenPart& part, double t)
+{
+    if (t > 46.0 && t < 92.0) {
+        const double K = SpherePointStrength(t);
+        double S = Clamp((t - 46.0) * 0.03);
+        UpdateSpherePoints(t, part.pointPairs.data(), part.spherePoints.data());
+        glPushMatrix();
+        glPointSize(1.5f);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_FOG);
+        glFogf(GL_FOG_DENSITY, 0.1f);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.24f);
+        SeedRandom(30000);
+        SeedRandom(1000);
+        const int perBatch = static_cast<int>(std::ceil(1000.0 * K));
+        const double g = 19.6 - 18.25 * Clamp((t - 50.0) * 0.13);
+        for (int f = 2; f <= 19; ++f) {
+            double h = std::max(std::min(f / 17.0, 1.0), 0.1);
+            h = std::min(std::pow(h * h * g, 2.0) * g, 1.99);
+            BindTextureSlot(context, 120 + static_cast<int>(std::trunc(20.0 * h)));
+            S *= 1.0 - Max0((t - 67.0) * 0.03);
+            EnablePointSprites((1.0 - S) * 0.03 + 0.0007);
+            glBegin(GL_POINTS);
+            for (int m = 0; m < perBatch; ++m) {
+                const GardenParticle& p =
+                    part.spherePoints[static_cast<std::size_t>(std::min(1000 * (f - 2) + m, kSpherePoints - 1))];
+                if (!(p.colour.y > 0.0f)) continue;  // never entered yet
+                const double b = p.colour.x;
+                glColor4d(4.2 * b, 1.38 * b, 1.08 * b, 1.0);
+                Vertex(p.position);
+            }
+            glEnd();
+            DisablePointSprites();
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_ALPHA_TEST);
+        glPopMatrix();
+        glDisable(GL_FOG);
+    }
+    glDisable(GL_BLEND);
+    DisableProfiles(context);
+    glDisable(GL_FOG);
+    ResetDrawState();
+    glEnable(GL_DEPTH_TEST);
+}
+
+// ---- layer 9: the text lines -------------------------------------------------------------------
+
+// A value clamped to 0..1 the way the letters' timing does it: the expression is evaluated anew
+// (with fresh random draws) for the low test, for the high test and for the value.
+double ClampEachTime(const std::function<double()>& expression)
+{
+    if (expression() < 0.0) return 0.0;
+    if (expression() > 1.0) return 1.0;
+    return expression();
+}
+
+void DrawTextLines(ShowContext& context, double t)
+{
+    if (!(t > 60.0 && t < 86.0)) return;
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glColor3f(1, 0, 0);
+    glPushMatrix();
+    glScalef(6, 6, 4);
+    SeedRandom(50000);
+    DiscardRandom(1000);
+    for (int i = 0; i < kGardenTextEntries; ++i) {
+        const char* line = kGardenText[i];
+        double x = 6.0 * Ease1(1.0 - Clamp((t - 62.0 - 0.8 * i) * 0.2)) - 0.9 + 0.05 * std::sin(Random01() * 5.0 * t);
+        if (t <= 76.0) x -= (t - 67.0) * 0.23;
+        const double z = t > 76.0 ? -2.9 : -3.42 * (1.0 - Ease1((t - 65.0 - 0.5 * i) * 0.15));
+        glPushMatrix();
+        glTranslated(x, 1.2 - 1.24 * i, z);
+        glTranslated(CentringShift(context.glyphMetrics, line), 0.0, 0.0);
+        glPushAttrib(GL_LIST_BIT);
+        glListBase(context.fontListBase);
+        for (int c = 0; line[c]; ++c) {
+            const double s = std::pow(std::abs(1.07 * std::sin((Random01() + 1.0) * 0.8 * t)), 30.0) + 1.0;
+            context.SetMaterialColours(0.1 * s, 0.1 * s, 0.2 * s, 0.2 * s, 0.2 * s, 0.2 * s);
+            context.ApplyLight();
+            context.ApplyMaterial();
+            const double appear = ClampEachTime([&] {
+                const double r = Random01() + 1.0;
+                return r * 2.0 * (t - 62.0 - i - 3.0 * Random01()) * 0.4;
+            });
+            const double vanish = ClampEachTime([&] {
+                const double r = Random01() + 2.0;
+                return r * (t - 79.0 - 0.2 * i - 1.7 * Random01()) * 0.1;
+            });
+            const double U = EaseCurve(appear - vanish, 2.0);
+            if (U > 0.01) {
+                const float g = static_cast<float>(U);
+                glPushAttrib(GL_ALL_ATTRIB_BITS);
+                glScalef(g, g, g);
+                CallGlyph(context.fontListBase, static_cast<unsigned char>(line[c]));
+                glScalef(1.0f / g, 1.0f / g, 1.0f / g);
+                glPopAttrib();
+            }
+        }
+        glPopAttrib();
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+// ---- layer 10: drifting petals -----------------------------------------------------------------
+
+struct Petal {
+    double phase, brightness;
+    Vec3 centre;
+    double tumble[3];
+};
+
+// The eight draws of one petal, in their order.
+Petal NextPetal(double t)
+{
+    Petal p{};
+    const double r1 = Random01(), r2 = Random01();
+    const double u = (r1 + 1.0) * 0.03 * t + 8.0 * r2;
+    p.phase = u - std::trunc(u);
+    const double r3 = Random01();
+    p.brightness = (std::pow(std::abs(1.07 * std::sin((r3 + 1.0) * 0.8 * t)), 30.0) + 1.0) *
+                   Clamp(5.0 * std::sin(kPi * p.phase));
+    const double r4 = Random01(), r5 = Random01();
+    p.centre = Vec3(static_cast<float>(80.0 * p.phase - 40.0), static_cast<float>((20.0 * r4 - 10.0) * 4.0),
+                    static_cast<float>((20.0 * r5 - 10.0) * 2.0 - 8.0));
+    for (double& a : p.tumble) a = (0.3 * Random01() + 0.1) * 14.0 * t;
+    return p;
+}
+
+void DrawPetals(ShowContext& context, double t)
+{
+    if (!(t > 50.0 && t < 100.0)) return;
+    ResetDrawState();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    SeedRandom(50400);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_FOG);
+    glFogf(GL_FOG_DENSITY, 0.05f);
+    const double L = Clamp((t - 60.0) * 0.5) - Clamp((t - 85.0) * 0.5);
+    const double M = Clamp((t - 62.0) * 0.5) - Clamp((t - 87.0) * 0.5);
+    static const Vec3 kCorners[4] = {Vec3(-0.3f, 0, -0.3f), Vec3(-0.3f, 0, 0.3f), Vec3(0.3f, 0, 0.3f), Vec3(0.3f, 0, -0.3f)};
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 1000.0 * L; ++k) {
+        const Petal p = NextPetal(t);
+        glColor3d(0.6 * p.brightness, 0.2 * p.brightness, 0.1 * p.brightness);
+        Mat4 tumble;
+        Mat4FromEuler(&tumble, p.tumble[0], p.tumble[1], p.tumble[2]);
+        for (const Vec3& corner : kCorners) Vertex(p.centre.Add(Mat4RotateVector(tumble, corner.Scale(static_cast<float>(M)))));
+    }
+    glEnd();
+    glEnable(GL_CULL_FACE);
+
+    ResetDrawState();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    SeedRandom(50400);
+    glEnable(GL_TEXTURE_2D);
+    BindTextureSlot(context, 110);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_ONE, GL_ONE);
+    if (t > 76.0 && 1000.0 * L > 0.0) {
+        const double g = 1.0 - 0.6 * Clamp((t - 86.5) * 0.3);
+        glColor3d(0.06 * g, 0.03 * g, 0.02 * g);
+        for (int k = 0; k < 1000.0 * L; ++k) {
+            const Petal p = NextPetal(t);
+            if (k % 20 != 0) continue;
+            glPushMatrix();
+            glTranslatef(p.centre.x, p.centre.y, p.centre.z);
+            DrawBillboard(0.0, 9.0, 9.0);
+            glPopMatrix();
+        }
+    }
+    glEnable(GL_CULL_FACE);
+}
+
+// ---- layer 11: strands, stems and the dark floor -----------------------------------------------
+
+// Forty strands hanging in a row that sag, sway and, past a random cut, curl up into a spiral.
+void DrawStrands(double T, double G)
+{
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    DiscardRandom(3);
+    const double e = Clamp((T - 85.0) * 0.4);
+    for (int q = 0; q < 40; ++q) {
+        DiscardRandom(3);
+        const double k = G * (4.0 * Random01() + 0.5);
+        const double c = Ease1(9.0 * G - 0.01 * q) * (1.0 - k);
+        const Vec3 colour = RandomVector().Scale(static_cast<float>(0.5 * (1.0 - 0.6 * e)));
+        glColor3f(colour.x, colour.y, colour.z);
+        const double A = (q - 20) * 0.05;
+        const double z = 0.25 * q - 5.0;
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i < 100; ++i) {
+            const double H = 0.01 * i, D = (i - 50) * 0.02;
+            const double F = std::pow((1.0 - 0.6 * std::sqrt(D * D + A * A)) * (0.2 * std::sin(2.0 * T + 3.0 * D) + 1.4), 5.0);
+            double x, y = -Clamp(10.0 * G) * F;
+            if (H < k) {
+                x = 10.0 * H;
+            } else {
+                const double u = H - k, r = kPi - 16.0 * u, rho = c * (1.0 - u);
+                x = 10.0 * k + rho * std::sin(r);
+                y += rho * std::cos(r) + c;
+            }
+            glVertex3d(x - 5.0, y, z);
+            glVertex3d(x - 5.0, y, z + 0.25);
+        }
+        glEnd();
+    }
+    glPopMatrix();
+}
+
+// A swaying stem of 80 segments from start, a flat ribbon whose width lies along z, with a
+// five-petal flower at its tip; a stem of depth 0 grows two child stems. Emits quads into the
+// caller's batch and re-seeds the random sequence.
+void DrawStem(double phase, double growth, Vec3 start, Vec3 heading, int depth, int seed, double flowerAngle)
+{
+    SeedRandom(static_cast<std::uint32_t>(8000 * seed + 40000));
+    DiscardRandom(1000);
+    const int branch1 = NextRandom() % 100;
+    const int branch2 = NextRandom() % 100;
+    NextRandom();
+    const double sway = 2.0 * Random01();
+    Vec3 P = start;
+    Vec3 d = heading.Add(Vec3(0.1f, 0.0f, 0.0f));
+    const double grown = Clamp(growth);
+    for (int i = 0; i < 80; ++i) {
+        glColor3f(0.1f, 0.1f, 0.14f);
+        const float w = static_cast<float>(0.02 + 0.08 * std::sin(i * 0.039269908169872414));
+        const bool visible = 80.0 * grown > i;
+        if (visible) {
+            glVertex3f(P.x, P.y, P.z - w / 2);
+            glVertex3f(P.x, P.y, P.z + w / 2);
+        }
+        P = P.Add(d.Scale(0.15f));
+        const double u = 0.025 * i;
+        RotateEuler(&d, 0.025 * sway * std::sin(3.455751918948773 * u + phase), 0.0,
+                    0.025 * sway * std::sin(4.39822971502571 * u + phase));
+        if (visible) {
+            glVertex3f(P.x, P.y, P.z + w / 2);
+            glVertex3f(P.x, P.y, P.z - w / 2);
+        }
+        if (i == 79) {
+            glColor3f(0.03f, 0.16f, 0.23f);
+            const double rho = 0.2 * grown * grown;
+            auto tip = [&](double a) {
+                glVertex3d(P.x + rho * std::sin(a) + 0.4 * d.x, P.y + 0.3, P.z + rho * std::cos(a) + 0.4 * d.y);
+            };
+            for (int k = 0; k < 5; ++k) {
+                const double a = 1.2566370614359172 * k + flowerAngle;
+                Vertex(P);
+                Vertex(P);
+                tip(a);
+                tip(a + 0.6);
+            }
+        }
+        const double v = 0.1 * Random01() + 0.2;
+        if (depth == 0 && (i == branch1 || i == branch2)) {
+            Vec3 child = heading;
+            RotateEuler(&child, -0.2, -0.1, v);
+            child = child.Scale(static_cast<float>(0.25 * Random01() + 0.15));
+            const int childSeed = static_cast<int>(std::trunc(50.0 * Random01()));
+            DrawStem(phase, growth - 1.0, P, child, 1, childSeed, 2.0 * flowerAngle);
+        }
+    }
+}
+
+void DrawStrandsAndStems(ShowContext& context, double t)
+{
+    if (!(t > 78.0 && t < 114.0)) return;
+    ResetDrawState();
+    glPushMatrix();
+    glLoadIdentity();
+    const double E = Ease1((t - 88.0) * 0.2);
+    const double h = E + 3.0, a = 0.14 * (t - 84.0 + 15.6);
+    gluLookAt(h * std::sin(a), 1.6 * E + 0.9, h * std::cos(a), 0, 0, 0, 0, 1, 0);
+    DisableProfiles(context);
+    SeedRandom(1000);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_FOG);
+    glFogf(GL_FOG_DENSITY, 0.177f);
+    glDisable(GL_DEPTH_TEST);
+    DrawStrands(t, std::min(Max0((t - 82.0) * 0.1), 10.0) - std::min(Max0((t - 92.0) * 0.2), 10.0));
+    SeedRandom(40002);
+    for (int k = 0; k < 4; ++k) {
+        glPushMatrix();
+        glRotated((k + 1) * 50.0, 0, 1, 0);
+        if (k == 0) {
+            glTranslatef(0, 3.2f, 0);
+            glScalef(1, -1, 1);  // hanging down from above, mirrored
+        }
+        DrawStrands(t + 1.4 * k,
+                    std::min(Max0((t - 87.0 - 2.0 * k) * 0.1), 10.0) - std::min(Max0((t - 102.0 - k) * 0.3), 10.0));
+        glPopMatrix();
+    }
+    if (t > 90.0 && t < 110.0) {
+        const double o = Ease1(Clamp((t - 91.0) * 0.13) - Clamp((t - 104.0) * 0.14));
+        glDisable(GL_BLEND);
+        SeedRandom(40000);
+        DiscardRandom(1000);
+        for (int j = 0; j < 13; ++j) {
+            glBegin(GL_QUADS);
+            const double r1 = Random01(), r2 = Random01(), r3 = Random01(), r4 = Random01();
+            const double sink = Max0((t - 99.0 - 0.5 * j) * 0.4);
+            DrawStem(0.6 * r2 * t, Clamp02((t - 90.0 - 0.5 * j) * 0.36) - Clamp02((t - 100.0 - 0.8 * j) * 0.13),
+                     Vec3(static_cast<float>(3.0 * r4 - 1.5), static_cast<float>(-(sink * sink + 1.0)),
+                          static_cast<float>(3.0 * r3 - 1.5)),
+                     Vec3(0.0f, static_cast<float>(0.4 * (0.3 * r1 + 0.7)), 0.0f), 0, j + 50, 0.6 * t);
+            glEnd();
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(0.03f, 0.0f, 0.0f, 0.86f);
+        const float y = static_cast<float>(0.1 - (2.0 * (1.0 - o) + 0.4));
+        glBegin(GL_QUADS);
+        glVertex3f(-10, y, -10);
+        glVertex3f(-10, y, 10);
+        glVertex3f(10, y, 10);
+        glVertex3f(10, y, -10);
+        glEnd();
+    }
+    glPushMatrix();
+    context.SetMaterialColours(0.1, 0.1, 0.1, 0.2, 0.2, 0.2);
+    context.ApplyMaterial();
+    glPopMatrix();
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+}
+
+// ---- layer 12: the hanging glass ornaments -----------------------------------------------------
+
+void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
+{
+    const double o = Clamp((t - 63.0) * 0.5);
+    if (!(o > 0.15)) return;
+    if (t > 65.0 && t < 115.0) CopyFramebufferToTexture(SlotTexture(context, 106), 800, 600);
+    EnableProfiles(context);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    SeedRandom(313343);
+    const int copies = GardenGlassCopies(t);
+    ModelTransform& mt = context.modelTransform;
+    const double phase2 = t > 104.0 ? 0.1 * part.drift : 0.1 * t;
+    for (int c = 0; c < copies; ++c) {
+        mt.scale = Vec3(1, 1, 1);
+        mt.applyAxes = true;
+        double L = 1.0;
+        if (t > 76.0)
+            L = 1.5 * EaseCurve(1.0 - Clamp((t - 78.0 - 0.6 * c) * 0.15) + Clamp((t - 107.5 - 0.4 * c) * 0.15), 2.0);
+        if (t > 104.0) L *= 0.6;
+        double swing = L * std::sin(t * (4.0 * Random01() + 2.0) * 0.3 - 0.4);
+        if (t > 104.0) swing = L * std::sin((part.drift + 1.4) * (4.0 * Random01() + 2.0) * 0.3 - 0.4);
+        const bool mirrored = c % 2 == 1;
+        if (mirrored) swing += kPi;
+        mt.translate = Vec3(0.0f, mirrored ? -32.0f : 32.0f, static_cast<float>(21.8 - 2.4 * c));
+        // The model hangs along its -Z: model x swings in the xy plane, model y lies along -z of
+        // the row and model z points up the cord.
+        Vec3 x(static_cast<float>(std::cos(swing)), static_cast<float>(std::sin(swing)), 0.0f);
+        Vec3 y(0.0f, 0.0f, -1.0f), z;
+        Orthogonalise(&x, &y, &z);
+        mt.axisX = x;
+        mt.axisY = y;
+        mt.axisZ = z;
+
+        context.onlyMesh = 0;
+        DrawModelShadowed(context, 1, 106, 106, 102, context.camera, context.camera, context.modelTime);
+        context.onlyMesh = 1;
+        const double r1 = Random01(), r2 = Random01(), r3 = Random01();
+        SetNamedVec3(context, 105, "alpha",
+                     Vec3(static_cast<float>(50.0 * (0.4 + r3)), static_cast<float>(50.0 * (0.3 + r2)),
+                          static_cast<float>(50.0 * (0.3 + r1))));
+        SetNamedFloat(context, 105, "alpha2", phase2);
+        if (c >= 1 || t <= 76.0) {
+            DrawModelShadowed(context, 1, 106, 106, 104, context.camera, context.camera, context.modelTime);
+        } else {
+            SetNamedVec3(context, 109, "alpha", Vec3(60.0f, 60.0f, 60.0f));
+            SetNamedFloat(context, 109, "alpha2", phase2);
+            SetNamedFloat(context, 109, "scale", 3.0 + 555.0 * (Clamp((t - 86.5) * 0.1) - Clamp((t - 100.0) * 0.1)));
+            SetNamedFloat(context, 109, "scale2", 1.0 - Clamp((t - 85.5) * 0.4) + Clamp((t - 104.0) * 0.3));
+            glDisable(GL_DEPTH_TEST);
+            DrawModelShadowed(context, 1, 106, 106, 108, context.camera, context.camera, context.modelTime);
+            glEnable(GL_DEPTH_TEST);
+        }
+        mt.translate = Vec3(0, 0, 0);
+        mt.scale = Vec3(1, 1, 1);
+        context.onlyMesh = -1;
+        mt.applyAxes = false;
+    }
+    glDisable(GL_CULL_FACE);
+    DisableProfiles(context);
+}
+
+} // namespace
+
+void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
+{
+    const double t = part.localTime;
+
+    SetUp(context, t);
+    UpdateGardenCloud(part.cloud, t, part.frameDelta);
+    DrawSkyAndBackdrop(context, part, t);
+    DrawRibbons(context, part, t);
+    DrawFirstMoons(context, t);
+    glDisable(GL_ALPHA_TEST);
+    glDepthMask(GL_FALSE);
+    MoonState();
+    DrawSecondMoons(context, t);
+    glDisable(GL_ALPHA_TEST);
+    glDepthMask(GL_FALSE);
+    DrawCloudPoints(context, part.cloud, t);
+    DrawLightThreads(context, part.cloud, t);
+    DrawSpherePoints(context, part, t);
+    DrawTextLines(context, t);
+    DrawPetals(context, t);
+    DrawStrandsAndStems(context, t);
+    DrawGlassRow(context, part, t);
+    glPopMatrix();  // the set-up's
+}

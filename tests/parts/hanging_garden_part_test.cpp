@@ -1,0 +1,144 @@
+// The hanging garden part in the real show window and render target, with the generated data:
+// what its load leaves (the sphere's scattered points, the emitter angles), the dormant frames
+// before the crystal scene hands over, the first frame, a full frame of the cloud, and the
+// hand-over to the blob scene.
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "parts/garden_timing.h"
+#include "parts/hanging_garden_part.h"
+#include "platform/window.h"
+#include "render/outline_text.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
+
+#include <gtest/gtest.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+double Length(const Vec3& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
+
+class GardenShow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
+        ready = std::filesystem::exists("meshes/hang.3ds") && StartVideo() &&
+                CreatePlatformWindow("garden test", 800, 600, false) && CreateWindowContext() &&
+                MakeWindowContextCurrent() && CreateShowFrame(800, 600);
+        if (!ready) return;
+        showContext.screenMode = 2;
+        CreateOutlineFont(showContext);
+        CreateRenderTarget(renderTarget);
+        LoadFilmTexture(showContext);
+        ClearHandOverFlags();
+        part = CreateHangingGardenPart();
+        part->Load(showContext);
+    }
+    void SetUp() override { ASSERT_TRUE(ready) << "no GL window, or the data folder was not generated"; }
+    void TearDown() override { ClearHandOverFlags(); }
+
+    // One frame at the part's time t (as the previous frame left it) with the frame time f.
+    static double DrawAt(double t, double f)
+    {
+        part->clockSum = part->localTime = t;
+        partsDrawnBits = 0;
+        part->Draw(f, renderTarget, showContext, frameInput);
+        return f;
+    }
+
+    static inline bool ready = false;
+    static inline HangingGardenPart* part = nullptr;
+};
+
+TEST_F(GardenShow, LoadScattersTheSphereAndSeedsTheEmitters)
+{
+    double angles[kGardenAngleCount];
+    FillGardenAngles(angles);
+    for (int i = 0; i < kGardenEmitterAngles; ++i) EXPECT_EQ(part->cloud.emitters[i], angles[i]);
+    // 18000 points on the faces of the radius-1.8 geodesic sphere, normals of unit length facing
+    // out (interpolated over a face, so a hair short of 1 between its corners).
+    ASSERT_EQ(part->surfacePoints[0].size(), std::size_t(kSpherePoints));
+    ASSERT_EQ(part->pointPairs.size(), std::size_t(2 * kSpherePoints));
+    int off = 0, badNormals = 0;
+    for (int i = 0; i < kSpherePoints; ++i) {
+        const Vec3& p = part->surfacePoints[0][std::size_t(i)];
+        const Vec3& n = part->surfacePoints[1][std::size_t(i)];
+        const double r = Length(p);
+        off += r < 1.795 || r > 1.8001;
+        badNormals += std::abs(Length(n) - 1.0) > 0.003 || (p.x * n.x + p.y * n.y + p.z * n.z) / r < 0.99;
+        EXPECT_EQ(part->pointPairs[std::size_t(2 * i)].x, p.x);
+        EXPECT_EQ(part->pointPairs[std::size_t(2 * i + 1)].z, n.z);
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(badNormals, 0);
+    // Evenly spread: each octant holds close to an eighth of the points.
+    int octant[8] = {};
+    for (const Vec3& p : part->surfacePoints[0]) ++octant[(p.x > 0) + 2 * (p.y > 0) + 4 * (p.z > 0)];
+    for (int count : octant) EXPECT_NEAR(count, kSpherePoints / 8, 300);
+}
+
+TEST_F(GardenShow, DormantUntilTheCrystalHandsOverThenTheFirstFrame)
+{
+    ClearHandOverFlags();
+    part->clockSum = part->localTime = 0.0;
+    double f = 0.04;
+    partsDrawnBits = 0;
+    part->Draw(f, renderTarget, showContext, frameInput);
+    EXPECT_EQ(f, 0.04) << "a dormant garden leaves the frame time alone";
+    EXPECT_EQ(part->localTime, 0.0);
+    EXPECT_EQ(partsDrawnBits & kHangingGardenBit, 0);
+
+    handOverFlags.hangingActive = 1;
+    frameInput.aux = -1.0;
+    f = DrawAt(0.0, 0.04);
+    EXPECT_NEAR(f, 0.04 * 0.968, 1e-12) << "the scaled frame time goes on to the parts after it";
+    EXPECT_NEAR(part->localTime, 0.04 * 0.968, 1e-12);
+    EXPECT_NE(partsDrawnBits & kHangingGardenBit, 0);
+    EXPECT_EQ(frameInput.aux, part->localTime);
+    // Close to the cloud, rolled by about a radian.
+    const CameraRecord& camera = showContext.camera;
+    EXPECT_NEAR(camera.eye.z, 2.0, 1e-6);
+    EXPECT_NEAR(std::atan2(camera.up.x, camera.up.y), 1.0, 0.01);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GardenShow, TheCloudFillsTheWindow)
+{
+    handOverFlags.hangingActive = 1;
+    for (int i = 0; i < 5; ++i) DrawAt(30.0 + 0.04 * i, 0.04);
+    std::vector<std::uint8_t> rgba(800 * 600 * 4);
+    ReadShowFrame(rgba.data());
+    int lit = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) lit += rgba[i] + rgba[i + 1] + rgba[i + 2] > 60;
+    EXPECT_GT(lit, 800 * 600 / 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GardenShow, WarmsTheBlobSceneUpThenHandsOver)
+{
+    handOverFlags.hangingActive = 1;
+    DrawAt(113.4, 0.04);
+    EXPECT_EQ(handOverFlags.blobPrepare, 0);
+    DrawAt(113.6, 0.04);
+    EXPECT_EQ(handOverFlags.blobPrepare, 1);
+    EXPECT_EQ(handOverFlags.blobActive, 0);
+    EXPECT_NE(partsDrawnBits & kHangingGardenBit, 0) << "still drawing while the blob scene warms up";
+
+    const double f = DrawAt(118.6, 0.04);
+    EXPECT_EQ(f, 0.04);
+    EXPECT_EQ(handOverFlags.blobActive, 1);
+    EXPECT_EQ(handOverFlags.blobPrepare, 0);
+    EXPECT_EQ(partsDrawnBits & kHangingGardenBit, 0);
+    // Once handed over it stays dormant.
+    const double again = DrawAt(118.6, 0.04);
+    EXPECT_EQ(again, 0.04);
+    EXPECT_EQ(partsDrawnBits & kHangingGardenBit, 0);
+}
+
+} // namespace
