@@ -70,7 +70,7 @@ void BM_GardenFrame(benchmark::State& state)
     gardenPhaseTimes = &phases;
     std::vector<double> total, scene, glow, composite;
     for (auto _ : state) {
-        part->clockSum = t;   // every frame shows the same moment
+        part->clockSum = t;  // every frame shows the same moment
         double still = 0.0;
         glFinish();
         const auto start = std::chrono::steady_clock::now();
@@ -93,6 +93,6 @@ void BM_GardenFrame(benchmark::State& state)
 
 BENCHMARK(BM_GardenFrame)->Arg(30)->Arg(70)->Arg(110)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

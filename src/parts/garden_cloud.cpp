@@ -22,27 +22,25 @@ constexpr EmitterColour kEmitterColours[3] = {
 // The two hits of the cloud: each kicks the spin and the pulse, decaying over its window.
 constexpr double kHits[2][2] = {{29.1, 51.6}, {39.7, 61.1}};
 
-} // namespace
+}  // namespace
 
 double GardenCloudFill(double t)
 {
     return Clamp(EaseCurve(Clamp((t - 1.0) * 0.5), 1.0) - std::min(Max0((t - 49.0) * 0.5), 1.1));
 }
 
-int GardenCloudCount(double t)
-{
-    return static_cast<int>(std::trunc(GardenCloudFill(t) * kCloudMaxCount));
-}
+int GardenCloudCount(double t) { return static_cast<int>(std::trunc(GardenCloudFill(t) * kCloudMaxCount)); }
 
 void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
 {
     // Emitter jitter: wild while the cloud forms (t 16..39), nearly still before and after.
-    const double jitter = 23.0 * EaseCurve(Clamp((t - 16.0) * 0.1), 1.0) + 1.5 -
-                          24.0 * EaseCurve(Clamp((t - 39.0) * 0.09), 1.0);
+    const double jitter =
+        23.0 * EaseCurve(Clamp((t - 16.0) * 0.1), 1.0) + 1.5 - 24.0 * EaseCurve(Clamp((t - 39.0) * 0.09), 1.0);
     for (double& a : cloud.emitters) a += (2.0 * Random01() - 1.0) * frameDelta * jitter * 0.012;
 
-    const double k = (3.7 - 3.2 * EaseCurve(Clamp((t - 15.0) * 0.08), 1.0) +
-                      3.3 * EaseCurve(Clamp((t - 40.0) * 0.12), 1.0)) * 0.2 + 1.0;
+    const double k =
+        (3.7 - 3.2 * EaseCurve(Clamp((t - 15.0) * 0.08), 1.0) + 3.3 * EaseCurve(Clamp((t - 40.0) * 0.12), 1.0)) * 0.2 +
+        1.0;
     for (int e = 0; e < 3; ++e) {
         const double* a = cloud.emitters + 6 * e;
         Mat4& m = cloud.emitterMatrices[e];
@@ -80,7 +78,8 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
     const bool early = t < 24.0;
     const double wobble = 0.09 * Clamp((t - 4.0) * 0.2);
     for (int i = 0; i < n; ++i) {
-        const double v = std::min(Max0((t - 24.0 - 0.0003 * i) * 0.7), 0.8) + 0.2 + std::pow(1.04 * std::sin(0.0002 * i + t), 30.0);
+        const double v =
+            std::min(Max0((t - 24.0 - 0.0003 * i) * 0.7), 0.8) + 0.2 + std::pow(1.04 * std::sin(0.0002 * i + t), 30.0);
         const double u = 1.0 - Clamp((t - 22.0 - 0.0002 * i) * 0.3);
         const int e = NextRandom() % 3;
         const Vec3 shrunk = p.Scale(0.0111111f);
@@ -88,8 +87,9 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
         Vec3 q = Mat4RotateVector(rotation, p.Scale(scale));
         if (early) {
             const double sine = std::sin(0.3 * i);
-            q.x = static_cast<float>(q.x + wobble * (sine * sine * sine + 1.0) *
-                                               std::pow(std::abs(1.1 * std::sin(0.6 * q.x + 2.3342033416172163 * t)), 8.0));
+            q.x = static_cast<float>(q.x +
+                                     wobble * (sine * sine * sine + 1.0) *
+                                         std::pow(std::abs(1.1 * std::sin(0.6 * q.x + 2.3342033416172163 * t)), 8.0));
         }
         if (i < kBeamPoints) cloud.beamPoints[i] = q;
         GardenParticle& particle = cloud.particles[static_cast<std::size_t>(i)];
@@ -102,10 +102,7 @@ void UpdateGardenCloud(GardenCloud& cloud, double t, double frameDelta)
     SortByDepth(cloud.particles.data(), n);
 }
 
-double SpherePointStrength(double t)
-{
-    return Clamp((t - 46.0) * 0.3) - Clamp((t - 66.0) * 0.5);
-}
+double SpherePointStrength(double t) { return Clamp((t - 46.0) * 0.3) - Clamp((t - 66.0) * 0.5); }
 
 void UpdateSpherePoints(double t, const Vec3* pairs, GardenParticle* points)
 {

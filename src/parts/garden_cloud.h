@@ -21,15 +21,15 @@ inline constexpr int kSpherePoints = 18000;
 // The cloud's state carried from frame to frame (the emitter angles drift by their jitter, the
 // spin accumulates) and the particles of the current frame.
 struct GardenCloud {
-    double emitters[18] = {};          // a0..a5 of emitters 0, 1, 2
+    double emitters[18] = {};  // a0..a5 of emitters 0, 1, 2
     Mat4 emitterMatrices[3];
     Vec3 emitterOffsets[3];
-    double cloudSpin = 0.0;            // radians
-    double pulse = 0.0;                // decaying value of the two hits, 0 outside them
-    Vec3 beamPoints[kBeamPoints];      // the first particles' positions before the cloud offset
+    double cloudSpin = 0.0;        // radians
+    double pulse = 0.0;            // decaying value of the two hits, 0 outside them
+    Vec3 beamPoints[kBeamPoints];  // the first particles' positions before the cloud offset
     std::vector<GardenParticle> particles = std::vector<GardenParticle>(kCloudCapacity);
-    double fill = 0.0;                 // 0..1: share of the 15000 particles in the cloud this frame
-    int count = 0;                     // particles of this frame (trunc(15000 fill)), sorted by z
+    double fill = 0.0;  // 0..1: share of the 15000 particles in the cloud this frame
+    int count = 0;      // particles of this frame (trunc(15000 fill)), sorted by z
 };
 
 // Share of the cloud's 15000 particles present at t: 0 until t = 1, 1 from t = 3, thinning out

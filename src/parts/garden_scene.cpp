@@ -24,8 +24,8 @@
 #include "render/texture_slots.h"
 #include "render/vec3.h"
 
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,15 +90,17 @@ void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
-    if (t < 104.0) glRotated(5.0 * t, -1.0, 0.3, 0.2);
-    else glRotated(8.0 * part.drift, -1.0, -0.3, 0.2);
+    if (t < 104.0)
+        glRotated(5.0 * t, -1.0, 0.3, 0.2);
+    else
+        glRotated(8.0 * part.drift, -1.0, -0.3, 0.2);
     if (S > 0.001) DrawSkyBox(context, 180, 60.0 * (1.0 + Max0((t - 115.0) * 0.08)));
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const double D = Clamp((t - 3.0) * 0.2) - Clamp(t - 12.0) + Clamp((t - 77.0) * 0.5) -
-                     Clamp((t - 84.0) * 0.2) + 0.7 * Clamp((t - 105.0) * 0.1);
+    const double D = Clamp((t - 3.0) * 0.2) - Clamp(t - 12.0) + Clamp((t - 77.0) * 0.5) - Clamp((t - 84.0) * 0.2) +
+                     0.7 * Clamp((t - 105.0) * 0.1);
     glColor3d(0.07 * D, 0.06 * D, 0.03 * D);
     BindTextureSlot(context, 115);
     glPushMatrix();
@@ -181,8 +183,8 @@ void DrawRibbons(ShowContext& context, const HangingGardenPart& part, double t)
 // ---- layers 4 and 5: moons with eclipses -------------------------------------------------------
 
 // One moon at P: the moon, the black disc sliding across it by (x, y), and two glows at the disc.
-void DrawMoon(const ShowContext& context, const Vec3& P, double moonHalf, double discHalf, double discAlpha,
-              double x, double y, const double glowColour[4], double glowBig, double glowSmall)
+void DrawMoon(const ShowContext& context, const Vec3& P, double moonHalf, double discHalf, double discAlpha, double x,
+              double y, const double glowColour[4], double glowBig, double glowSmall)
 {
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -321,7 +323,8 @@ void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
     const int perBatch = static_cast<int>(std::ceil(1000.0 * c));
     for (int j = 0; j < batches && n > 0; ++j) {
         const double g = Clamp(j / 17.0);
-        double f = std::min(2.1333333333333333 * std::pow(2.24 * g * g, 2.0) * (4.0 * Max0((t - 34.0) * 0.4) + 1.0), 1.45);
+        double f =
+            std::min(2.1333333333333333 * std::pow(2.24 * g * g, 2.0) * (4.0 * Max0((t - 34.0) * 0.4) + 1.0), 1.45);
         if (t > 18.0 && t < 31.0) f = std::min(f + std::sin(kPi * Clamp((t - 18.0) * 0.09)), 1.7);
         BindTextureSlot(context, 120 + static_cast<int>(std::trunc(16.0 * f)));
         glBegin(GL_POINTS);
@@ -494,8 +497,8 @@ Petal NextPetal(double t)
     const double u = (r1 + 1.0) * 0.03 * t + 8.0 * r2;
     p.phase = u - std::trunc(u);
     const double r3 = Random01();
-    p.brightness = (std::pow(std::abs(1.07 * std::sin((r3 + 1.0) * 0.8 * t)), 30.0) + 1.0) *
-                   Clamp(5.0 * std::sin(kPi * p.phase));
+    p.brightness =
+        (std::pow(std::abs(1.07 * std::sin((r3 + 1.0) * 0.8 * t)), 30.0) + 1.0) * Clamp(5.0 * std::sin(kPi * p.phase));
     const double r4 = Random01(), r5 = Random01();
     p.centre = Vec3(static_cast<float>(80.0 * p.phase - 40.0), static_cast<float>((20.0 * r4 - 10.0) * 4.0),
                     static_cast<float>((20.0 * r5 - 10.0) * 2.0 - 8.0));
@@ -515,14 +518,16 @@ void DrawPetals(ShowContext& context, double t)
     glFogf(GL_FOG_DENSITY, 0.05f);
     const double L = Clamp((t - 60.0) * 0.5) - Clamp((t - 85.0) * 0.5);
     const double M = Clamp((t - 62.0) * 0.5) - Clamp((t - 87.0) * 0.5);
-    static const Vec3 kCorners[4] = {Vec3(-0.3f, 0, -0.3f), Vec3(-0.3f, 0, 0.3f), Vec3(0.3f, 0, 0.3f), Vec3(0.3f, 0, -0.3f)};
+    static const Vec3 kCorners[4] = {Vec3(-0.3f, 0, -0.3f), Vec3(-0.3f, 0, 0.3f), Vec3(0.3f, 0, 0.3f),
+                                     Vec3(0.3f, 0, -0.3f)};
     glBegin(GL_QUADS);
     for (int k = 0; k < 1000.0 * L; ++k) {
         const Petal p = NextPetal(t);
         glColor3d(0.6 * p.brightness, 0.2 * p.brightness, 0.1 * p.brightness);
         Mat4 tumble;
         Mat4FromEuler(&tumble, p.tumble[0], p.tumble[1], p.tumble[2]);
-        for (const Vec3& corner : kCorners) Vertex(p.centre.Add(Mat4RotateVector(tumble, corner.Scale(static_cast<float>(M)))));
+        for (const Vec3& corner : kCorners)
+            Vertex(p.centre.Add(Mat4RotateVector(tumble, corner.Scale(static_cast<float>(M)))));
     }
     glEnd();
     glEnable(GL_CULL_FACE);
@@ -573,7 +578,8 @@ void DrawStrands(double T, double G)
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i < 100; ++i) {
             const double H = 0.01 * i, D = (i - 50) * 0.02;
-            const double F = std::pow((1.0 - 0.6 * std::sqrt(D * D + A * A)) * (0.2 * std::sin(2.0 * T + 3.0 * D) + 1.4), 5.0);
+            const double F =
+                std::pow((1.0 - 0.6 * std::sqrt(D * D + A * A)) * (0.2 * std::sin(2.0 * T + 3.0 * D) + 1.4), 5.0);
             double x, y = -Clamp(10.0 * G) * F;
             if (H < k) {
                 x = 10.0 * H;
@@ -776,7 +782,7 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
     DisableProfiles(context);
 }
 
-} // namespace
+}  // namespace
 
 void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
 {

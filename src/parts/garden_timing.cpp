@@ -16,7 +16,7 @@ double SineSquared(double x)
     return s * s;
 }
 
-} // namespace
+}  // namespace
 
 double GardenSpeedFactor(double t)
 {

@@ -10,8 +10,8 @@
 #include "mesh/model_renderer.h"
 #include "mesh/model_slots.h"
 #include "mesh/model_surface.h"
-#include "platform/message_box.h"
 #include "parts/garden_scene.h"
+#include "platform/message_box.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
@@ -22,8 +22,8 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,7 +64,7 @@ CameraRecord Camera(double ex, double ey, double ez, double tx, double ty, doubl
     return CameraRecord{v(ex, ey, ez), v(tx, ty, tz), v(ux, uy, uz)};
 }
 
-} // namespace
+}  // namespace
 
 CameraRecord GardenCamera(double t, double pulse)
 {
@@ -126,9 +126,9 @@ void HangingGardenPart::Load(ShowContext& context)
     LoadBlurChain(context, "textures/focal.jpg", "textures/focalalpha.jpg", 120, 40);
     LoadTextureWithAlpha(context, "textures/moonalpha.jpg", "textures/moonalpha.jpg", 190);
     LoadTextureWithAlpha(context, "textures/moon1.jpg", "textures/moon1.jpg", 191);
-    static const char* const kNightFaces[6] = {
-        "textures/1night_posx.jpg", "textures/1night_negx.jpg", "textures/1night_posy.jpg",
-        "textures/1night_negy.jpg", "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+    static const char* const kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                               "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                               "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
     for (int i = 0; i < 6; ++i) LoadTexture(context, kNightFaces[i], 180 + i);
 
     LoadShadowedModel(context, "cgeffects/vertex_projection_anisotropic_hang.cpp",
@@ -182,7 +182,8 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     context.camera = GardenCamera(t, cloud.pulse);
 
     if (gardenPhaseTimes) PhaseMark();
-    RenderPassToTexture(context, target, [&] { DrawGardenScene(context, *this); }, 0, context.camera.eye, 800, 100);
+    RenderPassToTexture(
+        context, target, [&] { DrawGardenScene(context, *this); }, 0, context.camera.eye, 800, 100);
     if (gardenPhaseTimes) gardenPhaseTimes->scene = PhaseMark();
     context.fovOffset = 0.0;
     context.captureSize = 800;
@@ -233,6 +234,6 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
 }
 
 namespace {
-const PartRegistrar registration{{kHangingGardenDrawSlot, &kHangingGardenSlots,
-                                  [] { return static_cast<ShowPart*>(CreateHangingGardenPart()); }}};
+const PartRegistrar registration{
+    {kHangingGardenDrawSlot, &kHangingGardenSlots, [] { return static_cast<ShowPart*>(CreateHangingGardenPart()); }}};
 }  // namespace

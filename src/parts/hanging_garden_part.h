@@ -13,8 +13,7 @@
 #include "parts/garden_timing.h"
 #include "render/vec3.h"
 
-class HangingGardenPart final : public ShowPart
-{
+class HangingGardenPart final : public ShowPart {
 public:
     void SetLocalTime(double& time) override;
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
@@ -22,26 +21,25 @@ public:
     const char* ClassName() const override { return "HangingGardenPart"; }
     double LocalTime() const override { return localTime; }
 
-    double localTime = 0.0;   // t, seconds since the garden started
-    double drift = 0.0;       // slow phase of the late layers (ribbons, late sky, late swing)
-    double clockSum = 0.0;    // sum of the scaled frame times
-    double frameDelta = 0.0;  // this frame's scaled frame time
-    int activeFrames = -1;    // frames drawn
+    double localTime = 0.0;                 // t, seconds since the garden started
+    double drift = 0.0;                     // slow phase of the late layers (ribbons, late sky, late swing)
+    double clockSum = 0.0;                  // sum of the scaled frame times
+    double frameDelta = 0.0;                // this frame's scaled frame time
+    int activeFrames = -1;                  // frames drawn
     double angles[kGardenAngleCount] = {};  // load-time angles; the first 18 seed the emitters
-    GardenCloud cloud;        // particle cloud, its emitters, spin and hit pulse
+    GardenCloud cloud;                      // particle cloud, its emitters, spin and hit pulse
     // Points scattered over the sphere model at load: positions, normals, binormals, crosses, and
     // position i / normal i interleaved at 2i / 2i + 1.
     std::vector<Vec3> surfacePoints[4];
     std::vector<Vec3> pointPairs;
     // The sphere layer's points as last computed (entries keep their values between frames).
     std::vector<GardenParticle> spherePoints;
-    FrameInput input;         // copy of this frame's input
+    FrameInput input;  // copy of this frame's input
 };
 
 // Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
 // only while a benchmark points gardenPhaseTimes at a record.
-struct GardenPhaseTimes
-{
+struct GardenPhaseTimes {
     double scene = 0.0;      // the off-screen scene pass
     double glow = 0.0;       // the two glow passes
     double composite = 0.0;  // zoom echo, glows and film grain in the window

@@ -59,7 +59,8 @@ Posed Pose(const Mesh3dsReader& model, int j)
         v = Rotate(Rotate(v, model.NodeBaseRotation(j)), model.SampleRotation(j, 0.0));
         out.points.push_back({v[0] + position[0], v[1] + position[1], v[2] + position[2]});
         const float* n = mesh.Normal(i);
-        out.normals.push_back(Rotate(Rotate({n[0], n[1], n[2]}, model.NodeBaseRotation(j)), model.SampleRotation(j, 0.0)));
+        out.normals.push_back(
+            Rotate(Rotate({n[0], n[1], n[2]}, model.NodeBaseRotation(j)), model.SampleRotation(j, 0.0)));
     }
     for (int f = 0; f < mesh.FaceCount(); ++f) {
         const std::uint16_t* c = mesh.FaceIndices(f);
@@ -72,14 +73,15 @@ Posed Pose(const Mesh3dsReader& model, int j)
 double SignedVolume(const Posed& m)
 {
     double sum = 0;
-    for (const auto& f : m.faces) sum += Dot(m.points[std::size_t(f[0])], Cross(m.points[std::size_t(f[1])], m.points[std::size_t(f[2])]));
+    for (const auto& f : m.faces)
+        sum += Dot(m.points[std::size_t(f[0])], Cross(m.points[std::size_t(f[1])], m.points[std::size_t(f[2])]));
     return sum / 6.0;
 }
 
 double Radius(const V3& p) { return std::hypot(p[0], p[1]); }
 
 class GeneratedModel : public testing::Test {
- protected:
+protected:
     static bool Load(Mesh3dsReader& reader, const char* name)
     {
         return reader.Load((kData / "meshes" / name).string().c_str());
@@ -145,7 +147,8 @@ TEST_F(GeneratedModel, HangFacesOutwardsAndTheBandStaysOutsideTheGlass)
     const V3 middle{0, 0, -27.5};
     int inward = 0;
     for (const auto& f : glass.faces) {
-        const V3 &a = glass.points[std::size_t(f[0])], &b = glass.points[std::size_t(f[1])], &c = glass.points[std::size_t(f[2])];
+        const V3 &a = glass.points[std::size_t(f[0])], &b = glass.points[std::size_t(f[1])],
+                 &c = glass.points[std::size_t(f[2])];
         const V3 centre{(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
         if (Dot(Cross(Sub(b, a), Sub(c, a)), Sub(centre, middle)) < 0) ++inward;
     }
@@ -181,7 +184,8 @@ TEST_F(GeneratedModel, NormalsAndTangentsAreUnitVectors)
             for (int i = 0; i < mesh.VertexCount(); ++i) {
                 const float* n = mesh.Normal(i);
                 const float* t = mesh.Tangent(i);
-                if (std::abs(Length({n[0], n[1], n[2]}) - 1.0) > 1e-4 || std::abs(Length({t[0], t[1], t[2]}) - 1.0) > 1e-4)
+                if (std::abs(Length({n[0], n[1], n[2]}) - 1.0) > 1e-4 ||
+                    std::abs(Length({t[0], t[1], t[2]}) - 1.0) > 1e-4)
                     ++bad;
             }
             EXPECT_EQ(bad, 0) << mesh.name;
@@ -219,4 +223,4 @@ TEST_F(GeneratedModel, SphereIsAnUnmovedGeodesicSphere)
     EXPECT_TRUE(std::filesystem::is_regular_file(kData / plan.loads[0].bumpPath));
 }
 
-} // namespace
+}  // namespace

@@ -54,11 +54,12 @@ TEST(Garden, MissingModelStopsTheStart)
     for (const char* folder : {"textures", "cgeffects", "music"})
         if (fs::exists(build / folder)) fs::create_directory_symlink(build / folder, data / folder);
     for (const auto& entry : fs::directory_iterator(build / "meshes"))
-        if (entry.path().filename() != "hang.3ds") fs::create_symlink(entry.path(), data / "meshes" / entry.path().filename());
+        if (entry.path().filename() != "hang.3ds")
+            fs::create_symlink(entry.path(), data / "meshes" / entry.path().filename());
     const std::string trace = fs::absolute("garden_missing.jsonl").string();
     fs::remove(trace);
-    e2e::Child child({e2e::Program(), "--data", data.string(), "--scene", "2", "--no-music", "--fps", "5", "--to", "66.4",
-                      "--capture", e2e::FreshFolder("garden_missing_frames"), "--trace", trace},
+    e2e::Child child({e2e::Program(), "--data", data.string(), "--scene", "2", "--no-music", "--fps", "5", "--to",
+                      "66.4", "--capture", e2e::FreshFolder("garden_missing_frames"), "--trace", trace},
                      e2e::Headless("garden_missing"));
     const int code = child.Wait(std::chrono::seconds(120));
     fs::remove_all(data);
@@ -68,4 +69,4 @@ TEST(Garden, MissingModelStopsTheStart)
     EXPECT_TRUE(e2e::Lines(e2e::ReadFile(trace)).empty()) << "no frame is drawn";
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,10 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 TEST(GardenCloud, CountOverTime)
 {
-    const struct { double t; int count; } cases[] = {
+    const struct {
+        double t;
+        int count;
+    } cases[] = {
         {0.0, 0}, {1.0, 0}, {2.0, 7500}, {3.0, 15000}, {30.0, 15000}, {49.0, 15000}, {50.0, 7500}, {51.0, 0}, {80.0, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GardenCloudCount(c.t), c.count) << c.t;
@@ -81,9 +84,11 @@ TEST(GardenCloud, SameFrameTwiceGivesTheSameCloud)
 
 TEST(GardenCloud, HitsPulseAndKickTheSpin)
 {
-    const struct { double t, pulse; } cases[] = {
+    const struct {
+        double t, pulse;
+    } cases[] = {
         {29.0, 0.0},
-        {29.5, 0.25},                                          // (1 / (0.4 * 2.5 + 1))^2
+        {29.5, 0.25},  // (1 / (0.4 * 2.5 + 1))^2
         {40.2, 1.0 / std::pow(11.1 * 2.5 + 1.0, 2.0) + 1.0 / std::pow(0.5 * 2.5 + 1.0, 2.0)},  // both hits
         {61.2, 0.0},
     };
@@ -141,4 +146,4 @@ TEST(GardenCloud, SpherePointsFlyOntoTheTurningSphere)
     EXPECT_EQ(settled[4500].colour.y, 0.0f);
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,9 @@ HandOverRun RunGarden(double frameTime)
 
 TEST(GardenTiming, FlagsRiseAtTheirShowTimesAtCaptureRates)
 {
-    const struct { double fps; } rates[] = {{25.0}, {30.0}, {60.0}};
+    const struct {
+        double fps;
+    } rates[] = {{25.0}, {30.0}, {60.0}};
     for (const auto& rate : rates) {
         SCOPED_TRACE(rate.fps);
         const HandOverRun run = RunGarden(1.0 / rate.fps);
@@ -54,9 +56,18 @@ TEST(GardenTiming, FlagsRiseAtTheirShowTimesAtCaptureRates)
 
 TEST(GardenTiming, HandOverGate)
 {
-    const struct { double t; int prepareIn, activeIn; bool draws; int prepareOut, activeOut; } cases[] = {
-        {0.0, 0, 0, true, 0, 0},      {113.5, 0, 0, true, 0, 0},   {113.51, 0, 0, true, 1, 0},
-        {118.5, 1, 0, true, 1, 0},    {118.51, 1, 0, false, 0, 1}, {200.0, 0, 1, false, 0, 1},
+    const struct {
+        double t;
+        int prepareIn, activeIn;
+        bool draws;
+        int prepareOut, activeOut;
+    } cases[] = {
+        {0.0, 0, 0, true, 0, 0},
+        {113.5, 0, 0, true, 0, 0},
+        {113.51, 0, 0, true, 1, 0},
+        {118.5, 1, 0, true, 1, 0},
+        {118.51, 1, 0, false, 0, 1},
+        {200.0, 0, 1, false, 0, 1},
         // Already handed over: the gate neither draws nor raises blobPrepare again.
         {115.0, 0, 1, false, 0, 1},
     };
@@ -71,7 +82,9 @@ TEST(GardenTiming, HandOverGate)
 
 TEST(GardenTiming, SpeedProfile)
 {
-    const struct { double t, factor, tolerance; } cases[] = {
+    const struct {
+        double t, factor, tolerance;
+    } cases[] = {
         {0.0, 0.968, 1e-12},
         {39.25, 0.968 * 0.89, 0.002},          // the first slow-down at its middle
         {69.06, 0.968 * 0.72, 0.003},          // the deep one
@@ -89,7 +102,10 @@ TEST(GardenTiming, EchoCopiesAtTheSwells)
     EXPECT_EQ(GardenEchoCopies(peaks[0]), 12);
     EXPECT_EQ(GardenEchoCopies(peaks[1]), 6);
     EXPECT_EQ(GardenEchoCopies(peaks[2]), 9);
-    const struct { double t; int copies; } cases[] = {
+    const struct {
+        double t;
+        int copies;
+    } cases[] = {
         {0.0, 1}, {64.3, 1}, {65.6, 11}, {66.5, 4}, {67.0, 1}, {75.0, 1}, {85.7, 5}, {100.0, 1}, {109.1, 8}, {118.0, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(GardenEchoCopies(c.t), c.copies) << c.t;
@@ -110,9 +126,12 @@ TEST(GardenTiming, EchoCopiesAtTheSwells)
 
 TEST(GardenTiming, GlassCopiesAndFieldOfView)
 {
-    const struct { double t; int copies; } copies[] = {
-        {63.0, 0}, {63.3, 0}, {63.31, 1}, {64.0, 3}, {65.0, 7}, {85.5, 7}, {86.5, 3}, {86.9, 2},
-        {87.01, 1}, {105.0, 1}, {106.3, 4}, {107.5, 7}, {118.0, 7},
+    const struct {
+        double t;
+        int copies;
+    } copies[] = {
+        {63.0, 0}, {63.3, 0},  {63.31, 1}, {64.0, 3},  {65.0, 7},  {85.5, 7},  {86.5, 3},
+        {86.9, 2}, {87.01, 1}, {105.0, 1}, {106.3, 4}, {107.5, 7}, {118.0, 7},
     };
     for (const auto& c : copies) EXPECT_EQ(GardenGlassCopies(c.t), c.copies) << c.t;
     EXPECT_DOUBLE_EQ(GardenFovOffset(0.0), -40.0);  // a 35 degree view in the first frame
@@ -137,4 +156,4 @@ TEST(GardenTiming, AngleTableFollowsTheShowSequenceFromSeed54540)
     EXPECT_EQ(NextRandom(), int((state >> 16) & 0x7FFF));
 }
 
-} // namespace
+}  // namespace

@@ -15,9 +15,9 @@
 #include "render/texture_slots.h"
 #include "writers/png_writer.h"
 
-#include <gtest/gtest.h>
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -97,8 +97,8 @@ void DrawBackdrop(bool bars = true)
 }
 
 // Draws copy `c` of the ornament as the garden's glass layer does, seen from eye towards target.
-void DrawOrnament(const Vec3& eye, const Vec3& target, double swing, int secondPair, const Vec3& colour,
-                  double scale, double scale2)
+void DrawOrnament(const Vec3& eye, const Vec3& target, double swing, int secondPair, const Vec3& colour, double scale,
+                  double scale2)
 {
     showContext.fovOffset = 20.0;
     showContext.nearPlane = 0.01;
@@ -166,14 +166,18 @@ TEST(HangPrograms, EveryProgramCompilesWithTheGardensParameters)
     for (int s : {102, 104, 108})
         for (const char* name : vertexNames)
             EXPECT_GE(LookUpUniform(showContext.programTable.programs[s], name).location, 0) << s << " " << name;
-    const struct { int slot; std::vector<const char*> names; } fragments[] = {
+    const struct {
+        int slot;
+        std::vector<const char*> names;
+    } fragments[] = {
         {103, {"decal", "light", "texture", "texture2"}},
         {105, {"decal", "light", "texture", "texture2", "alpha", "alpha2"}},
         {109, {"decal", "light", "texture", "texture2", "alpha", "alpha2", "scale", "scale2"}},
     };
     for (const auto& f : fragments)
         for (const char* name : f.names)
-            EXPECT_GE(LookUpUniform(showContext.programTable.programs[f.slot], name).location, 0) << f.slot << " " << name;
+            EXPECT_GE(LookUpUniform(showContext.programTable.programs[f.slot], name).location, 0)
+                << f.slot << " " << name;
 }
 
 TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
@@ -220,7 +224,8 @@ TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
 
     // A red copy colour makes the band red: somewhere on the ornament red clearly leads.
     int red = 0;
-    for (std::size_t i = 0; i < plain.size(); i += 4) red += plain[i] > plain[i + 1] + 60 && plain[i] > plain[i + 2] + 60;
+    for (std::size_t i = 0; i < plain.size(); i += 4)
+        red += plain[i] > plain[i + 1] + 60 && plain[i] > plain[i + 2] + 60;
     EXPECT_GT(red, 200);
 
     // The patterned look at full strength is clearly different from the plain look.
@@ -237,4 +242,4 @@ TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
     EXPECT_GT(difference, 255L * 500);
 }
 
-} // namespace
+}  // namespace

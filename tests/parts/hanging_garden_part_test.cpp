@@ -2,18 +2,18 @@
 // what its load leaves (the sphere's scattered points, the emitter angles), the dormant frames
 // before the crystal scene hands over, the first frame, a full frame of the cloud, and the
 // hand-over to the blob scene.
+#include "parts/hanging_garden_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/garden_timing.h"
-#include "parts/hanging_garden_part.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
@@ -141,4 +141,4 @@ TEST_F(GardenShow, WarmsTheBlobSceneUpThenHandsOver)
     EXPECT_EQ(partsDrawnBits & kHangingGardenBit, 0);
 }
 
-} // namespace
+}  // namespace

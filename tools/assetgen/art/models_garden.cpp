@@ -65,8 +65,10 @@ struct MeshBuilder {
         const Float3& pa = mesh.vertices[a];
         const Float3 n = Cross(Sub(mesh.vertices[b], pa), Sub(mesh.vertices[c], pa));
         const Float3 centre = Mul(Add(Add(pa, mesh.vertices[b]), Add(mesh.vertices[c], mesh.vertices[d])), 0.25f);
-        if (Dot(n, Sub(centre, inside)) >= 0.0f) Quad(a, b, c, d, group);
-        else Quad(a, d, c, b, group);
+        if (Dot(n, Sub(centre, inside)) >= 0.0f)
+            Quad(a, b, c, d, group);
+        else
+            Quad(a, d, c, b, group);
     }
     // One material for every face.
     void Finish(const std::string& name, const std::string& material)
@@ -139,9 +141,10 @@ void Torus(MeshBuilder& b, const Float3& centre, const Float3& e1, const Float3&
         grid.emplace_back();
         for (int j = 0; j <= tubeSegments; ++j) {
             const float phi = 2.0f * kPi * float(j) / float(tubeSegments);
-            const Float3 p = Add(centre, Add(Mul(radial, major + minor * std::cos(phi)), Mul(axis, minor * std::sin(phi))));
-            grid.back().push_back(b.Vertex(p, {uRepeat * float(i) / float(ringSegments),
-                                               v0 + (v1 - v0) * float(j) / float(tubeSegments)}));
+            const Float3 p =
+                Add(centre, Add(Mul(radial, major + minor * std::cos(phi)), Mul(axis, minor * std::sin(phi))));
+            grid.back().push_back(b.Vertex(
+                p, {uRepeat * float(i) / float(ringSegments), v0 + (v1 - v0) * float(j) / float(tubeSegments)}));
         }
     }
     for (int i = 0; i < ringSegments; ++i) {
@@ -149,8 +152,8 @@ void Torus(MeshBuilder& b, const Float3& centre, const Float3& e1, const Float3&
         const Float3 tubeCentre = Add(centre, Mul(Add(Mul(e1, std::cos(psi)), Mul(e2, std::sin(psi))), major));
         for (int j = 0; j < tubeSegments; ++j)
             b.QuadAwayFrom(grid[std::size_t(i)][std::size_t(j)], grid[std::size_t(i + 1)][std::size_t(j)],
-                           grid[std::size_t(i + 1)][std::size_t(j + 1)], grid[std::size_t(i)][std::size_t(j + 1)], group,
-                           tubeCentre);
+                           grid[std::size_t(i + 1)][std::size_t(j + 1)], grid[std::size_t(i)][std::size_t(j + 1)],
+                           group, tubeCentre);
     }
 }
 
@@ -208,9 +211,11 @@ constexpr float kCapBottom = kHangBulbTop - 0.08f;
 void BuildCap(MeshBuilder& b)
 {
     const std::vector<ProfilePoint> profile = {
-        {0.0f, kCapTop + 0.02f, 0.02f, 2},   {0.12f, kCapTop, 0.03f, 2},        {0.19f, kCapTop - 0.03f, 0.05f, 4},
-        {0.205f, kCapTop - 0.08f, 0.07f, 4}, {0.215f, kCapBottom + 0.07f, 0.09f, 8}, {0.25f, kCapBottom + 0.035f, 0.07f, 8},
-        {0.235f, kCapBottom, 0.04f, 2},      {0.16f, kCapBottom - 0.005f, 0.03f, 2}, {0.0f, kCapBottom - 0.01f, 0.02f, 2},
+        {0.0f, kCapTop + 0.02f, 0.02f, 2},      {0.12f, kCapTop, 0.03f, 2},
+        {0.19f, kCapTop - 0.03f, 0.05f, 4},     {0.205f, kCapTop - 0.08f, 0.07f, 4},
+        {0.215f, kCapBottom + 0.07f, 0.09f, 8}, {0.25f, kCapBottom + 0.035f, 0.07f, 8},
+        {0.235f, kCapBottom, 0.04f, 2},         {0.16f, kCapBottom - 0.005f, 0.03f, 2},
+        {0.0f, kCapBottom - 0.01f, 0.02f, 2},
     };
     auto ribbed = [&](int k, float angle) {
         const float r = profile[std::size_t(k)].r;
@@ -230,7 +235,7 @@ void BuildBands(MeshBuilder& b)
 {
     constexpr int kSegments = 220;
     constexpr float kClearance = 0.05f, kThickness = 0.022f;
-    constexpr float kStart = 0.12f, kEnd = 0.78f;  // bulb u covered
+    constexpr float kStart = 0.12f, kEnd = 0.78f;         // bulb u covered
     constexpr float kTurns = 1.15f, kHalfWidth = 0.036f;  // half width in bulb u
     for (int band = 0; band < 2; ++band) {
         const float phase = kPi * float(band) + 0.4f;
@@ -259,8 +264,10 @@ void BuildBands(MeshBuilder& b)
             // Texture u along the band, one picture per band width; v across the outer face.
             const float u = length / (2.0f * kHalfWidth * kBulbHeight);
             const Float3 corners[5] = {
-                lifted(uc - w, angle, kClearance + kThickness), lifted(uc + w, angle, kClearance + kThickness),
-                lifted(uc + w, angle, kClearance),              lifted(uc - w, angle, kClearance),
+                lifted(uc - w, angle, kClearance + kThickness),
+                lifted(uc + w, angle, kClearance + kThickness),
+                lifted(uc + w, angle, kClearance),
+                lifted(uc - w, angle, kClearance),
                 lifted(uc - w, angle, kClearance + kThickness),
             };
             const float vs[5] = {1.0f, 0.0f, -0.06f, -0.94f, -1.0f};
@@ -281,7 +288,8 @@ void BuildBands(MeshBuilder& b)
             const Float3 inside = centres[std::size_t(end ? kSegments - 1 : 1)];
             std::uint16_t v[4];
             for (int c = 0; c < 4; ++c)
-                v[c] = b.Vertex(b.mesh.vertices[row[std::size_t(c)]], {float(c == 1 || c == 2) * 0.1f, float(c >= 2) * 0.1f});
+                v[c] = b.Vertex(b.mesh.vertices[row[std::size_t(c)]],
+                                {float(c == 1 || c == 2) * 0.1f, float(c >= 2) * 0.1f});
             b.QuadAwayFrom(v[0], v[1], v[2], v[3], 8, inside);
         }
     }
@@ -297,9 +305,9 @@ void BuildDrop(MeshBuilder& b)
     constexpr float top = kHangBulbBottom - 0.12f;
     Torus(b, {0, 0, kHangBulbBottom - 0.065f}, {0, 1, 0}, {0, 0, 1}, 0.038f, 0.011f, 14, 6, 1.0f, 0.0f, 0.08f, 16);
     const std::vector<ProfilePoint> profile = {
-        {0.0f, top, 0.0f, 0},         {0.05f, top - 0.025f, 0.1f, 0}, {0.16f, top - 0.12f, 0.3f, 0},
+        {0.0f, top, 0.0f, 0},           {0.05f, top - 0.025f, 0.1f, 0}, {0.16f, top - 0.12f, 0.3f, 0},
         {0.245f, top - 0.30f, 0.5f, 0}, {0.235f, top - 0.42f, 0.6f, 0}, {0.15f, top - 0.6f, 0.8f, 0},
-        {0.06f, top - 0.76f, 0.9f, 0}, {0.0f, top - 0.9f, 1.0f, 0},
+        {0.06f, top - 0.76f, 0.9f, 0},  {0.0f, top - 0.9f, 1.0f, 0},
     };
     Lathe(b, profile, 8, 1.0f, {}, kPi / 8.0f, FacetGroup);
 }
@@ -453,8 +461,8 @@ mesh3ds::Model MakeSphereModel()
     // Icosahedron, four times subdivided: 5120 faces. It is turned a little so no vertex lies on
     // the poles, where the texture's u would be undefined.
     const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<Float3> points = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                                  {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    std::vector<Float3> points = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                                  {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -596,7 +604,7 @@ Filigree FiligreeAt(float x, float y)
     return f;
 }
 
-} // namespace
+}  // namespace
 
 Rgb MakeHangBandColour()
 {
