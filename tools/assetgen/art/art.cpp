@@ -4,6 +4,7 @@
 
 #include "art/glyphs.h"
 #include "art/models.h"
+#include "art/models_blob.h"
 #include "art/pictures.h"
 #include "art/texture_ops.h"
 #include "writers/jpeg_writer.h"
@@ -87,6 +88,8 @@ std::vector<PictureEntry> PictureTable()
         {"meshes/SPHERE4.JPG", 32, 32, kColour, MakeSphereColour},
         {"meshes/SPHBUMP.JPG", 32, 32, kFine, MakeSphereBump},
     };
+    for (const MaterialPicture& p : BlobMaterialPictures())
+        t.push_back({p.name, p.size, p.size, p.fine ? kFine : kColour, p.make});
     return t;
 }
 
@@ -105,6 +108,8 @@ std::vector<ModelEntry> ModelTable()
     return {
         {"hang.3ds", MakeHangModel},
         {"sphere4.3ds", MakeSphereModel},
+        {"base2.3ds", MakeHouseModel},
+        {"cronus.3ds", MakeStatueModel},
     };
 }
 
