@@ -5,7 +5,9 @@
 #include <cassert>
 #include <cmath>
 #include <map>
+#include <iterator>
 #include <numeric>
+#include <queue>
 
 namespace meshkit {
 
@@ -296,6 +298,184 @@ Surface Polygonise(const Sdf& sdf, P3 lo, P3 hi, double cell)
                     else emit(q[3], q[2], q[1], q[0]);
                 }
             }
+    return out;
+}
+
+namespace {
+
+// Symmetric 4 x 4 quadric, stored as its ten upper entries.
+struct Quadric {
+    double a[10] = {};
+    void AddPlane(P3 n, double d, double weight)
+    {
+        const double p[4] = {n.x, n.y, n.z, d};
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i; j < 4; ++j) a[k++] += weight * p[i] * p[j];
+    }
+    void Add(const Quadric& q)
+    {
+        for (int k = 0; k < 10; ++k) a[k] += q.a[k];
+    }
+    double Error(P3 v) const
+    {
+        const double p[4] = {v.x, v.y, v.z, 1.0};
+        double e = 0;
+        int k = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i; j < 4; ++j) e += (i == j ? 1.0 : 2.0) * a[k++] * p[i] * p[j];
+        return e;
+    }
+    // The point of least error, when the 3 x 3 part is well conditioned.
+    bool Minimum(P3& out) const
+    {
+        // a: 0 xx, 1 xy, 2 xz, 3 xw, 4 yy, 5 yz, 6 yw, 7 zz, 8 zw, 9 ww
+        const double m[3][3] = {{a[0], a[1], a[2]}, {a[1], a[4], a[5]}, {a[2], a[5], a[7]}};
+        const double b[3] = {-a[3], -a[6], -a[8]};
+        const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        const double scale = std::abs(m[0][0]) + std::abs(m[1][1]) + std::abs(m[2][2]);
+        if (!(std::abs(det) > 1e-9 * scale * scale * scale)) return false;
+        auto solve = [&](int col) {
+            double c[3][3];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) c[i][j] = j == col ? b[i] : m[i][j];
+            return (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) - c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+                    c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) / det;
+        };
+        out = {solve(0), solve(1), solve(2)};
+        return true;
+    }
+};
+
+} // namespace
+
+Surface Simplify(const Surface& surface, int targetTriangles)
+{
+    std::vector<P3> pos = surface.positions;
+    std::vector<std::array<int, 3>> tris = surface.triangles;
+    std::vector<bool> alive(tris.size(), true);
+    std::vector<std::vector<int>> around(pos.size());  // faces at each vertex (may hold dead ones)
+    std::vector<Quadric> quadric(pos.size());
+    for (std::size_t f = 0; f < tris.size(); ++f) {
+        const P3 a = pos[std::size_t(tris[f][0])], b = pos[std::size_t(tris[f][1])], c = pos[std::size_t(tris[f][2])];
+        const P3 cross = Cross(b - a, c - a);
+        const double area = 0.5 * Length(cross);
+        const P3 n = Normalised(cross);
+        for (int v : tris[f]) {
+            around[std::size_t(v)].push_back(int(f));
+            quadric[std::size_t(v)].AddPlane(n, -Dot(n, a), area);
+        }
+    }
+    std::vector<int> version(pos.size(), 0);
+    struct Candidate {
+        double cost;
+        int u, v, versionU, versionV;
+        P3 target;
+        bool operator>(const Candidate& o) const
+        {
+            if (cost != o.cost) return cost > o.cost;
+            if (u != o.u) return u > o.u;
+            return v > o.v;
+        }
+    };
+    auto neighbours = [&](int v) {
+        std::vector<int> out;
+        for (int f : around[std::size_t(v)])
+            if (alive[std::size_t(f)])
+                for (int w : tris[std::size_t(f)])
+                    if (w != v) out.push_back(w);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    };
+    auto candidate = [&](int u, int v) {
+        Quadric q = quadric[std::size_t(u)];
+        q.Add(quadric[std::size_t(v)]);
+        const P3 mid = (pos[std::size_t(u)] + pos[std::size_t(v)]) * 0.5;
+        P3 best = mid;
+        P3 m;
+        if (q.Minimum(m) && Length(m - mid) < 2.0 * Length(pos[std::size_t(u)] - pos[std::size_t(v)])) best = m;
+        for (const P3& p : {pos[std::size_t(u)], pos[std::size_t(v)], mid})
+            if (q.Error(p) < q.Error(best)) best = p;
+        return Candidate{std::max(0.0, q.Error(best)), std::min(u, v), std::max(u, v), 0, 0, best};
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> queue;
+    auto push = [&](int u, int v) {
+        Candidate c = candidate(u, v);
+        c.versionU = version[std::size_t(c.u)];
+        c.versionV = version[std::size_t(c.v)];
+        queue.push(c);
+    };
+    for (int v = 0; v < int(pos.size()); ++v)
+        for (int w : neighbours(v))
+            if (v < w) push(v, w);
+
+    int faces = int(tris.size());
+    while (faces > targetTriangles && !queue.empty()) {
+        const Candidate c = queue.top();
+        queue.pop();
+        if (c.versionU != version[std::size_t(c.u)] || c.versionV != version[std::size_t(c.v)]) continue;
+        const int u = c.u, v = c.v;
+        // Link condition: the edge's two end points share exactly the two vertices opposite it.
+        const std::vector<int> nu = neighbours(u), nv = neighbours(v);
+        std::vector<int> common;
+        std::set_intersection(nu.begin(), nu.end(), nv.begin(), nv.end(), std::back_inserter(common));
+        if (common.size() != 2) continue;
+        // No face may turn over or become a sliver.
+        bool ok = true;
+        for (int end : {u, v})
+            for (int f : around[std::size_t(end)]) {
+                if (!alive[std::size_t(f)]) continue;
+                const auto& t = tris[std::size_t(f)];
+                if ((t[0] == u || t[1] == u || t[2] == u) && (t[0] == v || t[1] == v || t[2] == v)) continue;
+                P3 p[3], q[3];
+                for (int k = 0; k < 3; ++k) {
+                    p[k] = pos[std::size_t(t[std::size_t(k)])];
+                    q[k] = t[std::size_t(k)] == end ? c.target : p[k];
+                }
+                const P3 before = Cross(p[1] - p[0], p[2] - p[0]), after = Cross(q[1] - q[0], q[2] - q[0]);
+                const double longest = std::max({Length(q[1] - q[0]), Length(q[2] - q[1]), Length(q[0] - q[2])});
+                if (Dot(Normalised(before), Normalised(after)) < 0.3 || Length(after) < 0.08 * longest * longest) ok = false;
+            }
+        if (!ok) continue;
+        // Collapse v into u.
+        pos[std::size_t(u)] = c.target;
+        quadric[std::size_t(u)].Add(quadric[std::size_t(v)]);
+        for (int f : around[std::size_t(v)]) {
+            if (!alive[std::size_t(f)]) continue;
+            auto& t = tris[std::size_t(f)];
+            if (t[0] == u || t[1] == u || t[2] == u) {
+                alive[std::size_t(f)] = false;
+                --faces;
+                continue;
+            }
+            for (int& w : t)
+                if (w == v) w = u;
+            around[std::size_t(u)].push_back(f);
+        }
+        around[std::size_t(v)].clear();
+        ++version[std::size_t(u)];
+        ++version[std::size_t(v)];
+        for (int w : neighbours(u)) push(u, w);
+    }
+    // Compact, keeping the surviving faces' order.
+    Surface out;
+    std::vector<int> remap(pos.size(), -1);
+    for (std::size_t f = 0; f < tris.size(); ++f) {
+        if (!alive[f]) continue;
+        std::array<int, 3> t{};
+        for (int k = 0; k < 3; ++k) {
+            const int v = tris[f][std::size_t(k)];
+            if (remap[std::size_t(v)] < 0) {
+                remap[std::size_t(v)] = int(out.positions.size());
+                out.positions.push_back(pos[std::size_t(v)]);
+            }
+            t[std::size_t(k)] = remap[std::size_t(v)];
+        }
+        out.triangles.push_back(t);
+    }
     return out;
 }
 

@@ -94,6 +94,12 @@ using Sdf = std::function<double(P3)>;
 // quad per crossed grid edge, split along its shorter diagonal. Zero-area triangles are dropped.
 Surface Polygonise(const Sdf& sdf, P3 lo, P3 hi, double cell);
 
+// Quadric-error edge collapse (each collapse merges an edge into the point that least disturbs the
+// planes of the faces around it) down to at most targetTriangles, keeping the surface closed and
+// manifold: collapses that would fold a face over, make a sliver or pinch the surface are skipped.
+// Detail thus stays where the surface bends (face, hands, folds) and flat stretches thin out.
+Surface Simplify(const Surface& surface, int targetTriangles);
+
 // Box-mapped texture coordinates for a surface: each vertex is copied once per box direction of
 // the triangles around it, so coordinates are continuous within a direction's patch.
 MeshBuilder BoxMapped(const Surface& surface, std::uint32_t group, double uvScale);

@@ -423,8 +423,9 @@ MeshBuilder PlinthMesh()
 
 mesh3ds::Model MakeStatueModel()
 {
-    const meshkit::Surface body =
-        meshkit::Polygonise(FigureDistance, {-0.2, -0.3, -1.04}, {0.2, 0.26, 0.08}, 0.025);
+    // Polygonised finely, then thinned to the face budget where the surface is flattest.
+    const meshkit::Surface body = meshkit::Simplify(
+        meshkit::Polygonise(FigureDistance, {-0.2, -0.3, -1.04}, {0.2, 0.26, 0.08}, 0.011), 3400);
     MeshBuilder figure = meshkit::BoxMapped(body, 1, 2.5);
     MeshBuilder plinth = PlinthMesh();
     MeshBuilder sickle = SickleMesh();
