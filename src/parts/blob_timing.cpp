@@ -3,16 +3,10 @@
 
 #include "render/ease.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-
-namespace {
-
-double Clamp(double x) { return std::clamp(x, 0.0, 1.0); }
-
-} // namespace
 
 void ApplyBlobSpeedProfile(double& frameTime, double T)
 {
@@ -36,7 +30,7 @@ ZoomCamera BlobZoomCamera(double zoomPhase, double T)
     ZoomCamera c;
     c.o = std::pow(0.25 * zoomPhase, 1.33);
     c.eyeZ = 0.368 - 2.0705 * c.o;
-    c.roll = std::sqrt(Clamp((T - 0.5) * 0.3)) * zoomPhase * std::numbers::pi / 8.0;
+    c.roll = std::sqrt(Clamp((T - 0.5) * 0.3)) * zoomPhase * kPi / 8.0;
     return c;
 }
 
@@ -98,7 +92,7 @@ double PanelSize(int p, double T, bool phase2)
 
 double PanelWhitening(double T)
 {
-    const double g = std::clamp((T - 23.0) * 0.1, 0.5, 1.0);
+    const double g = Clamp((T - 23.0) * 0.1, 0.5, 1.0);
     const double l = Clamp((T - 35.0) * 0.3);
     return EaseCurve(g - l, 1.0);
 }

@@ -6,6 +6,7 @@
 #include "core/music.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
+#include "parts/blob_part.h"
 #include "render/vec3.h"
 
 #include <charconv>
@@ -73,6 +74,7 @@ void FillTraceLine(TraceLine& line)
     line.Add("fovOffset", showContext.fovOffset);
     line.AddJson("camera", CameraJson(showContext.camera));
     for (const NamedHandOverFlag& flag : kHandOverFlagNames) line.Add(flag.name, handOverFlags.*flag.flag != 0);
+    line.Add("blobCaptures", BlobCapturesTaken());  // frame captures of the blob scene's zoom
     line.AddJson("localTime", LocalTimesJson());
 }
 

@@ -1,0 +1,118 @@
+// Frame time of the blob scene at 800 x 600 on this machine at three moments: the endless zoom
+// (T 4: house, panels growing, picture, dust), the statues (T 29: both houses, panels, twenty
+// statues with strings and sparkles, seen from the side) and the fade (T 36.5: the scene almost
+// empty, the glow fading). Reports the median of many frames and the share of the scene pass, the
+// glow pass and the composite. Needs the generated data folder beside the executable's folder.
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "parts/blob_part.h"
+#include "platform/window.h"
+#include "render/outline_text.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+BlobPart* part = nullptr;
+
+bool SetUpShow()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
+    if (!StartVideo() || !CreatePlatformWindow("blob bench", 800, 600, false) || !CreateWindowContext() ||
+        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
+        return false;
+    showContext.screenMode = 2;
+    CreateOutlineFont(showContext);
+    CreateRenderTarget(renderTarget);
+    LoadFilmTexture(showContext);
+    part = CreateBlobPart();
+    part->Load(showContext);
+    handOverFlags.blobPrepare = 0;
+    handOverFlags.blobActive = 1;
+    return true;
+}
+
+// The part's clock and zoom as a run at 25 frames per second leaves them at time T.
+void RunClockTo(double T)
+{
+    double t = 0.0, phase = 0.0;
+    int frames = -1, captures = -1;
+    while (t < T) {
+        double step = 0.04;
+        ApplyBlobSpeedProfile(step, t);
+        const double delta = BlobFrameDelta(step, t, frames);
+        t += delta;
+        ++frames;
+        if (captures >= 2) HoldBackZoom(phase, delta);
+        AdvanceZoomCycle(phase, captures, delta);
+    }
+    part->clockSum = part->localTime = t;
+    part->zoomPhase = phase;
+    part->captures = captures;
+    part->activeFrames = frames;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_BlobFrame(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    const double T = static_cast<double>(state.range(0)) / 10.0;
+    RunClockTo(T);
+    const double zoomPhase = part->zoomPhase;
+    const double start = part->clockSum;
+    for (int i = 0; i < 10; ++i) {  // fill the glow trail
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+    }
+    BlobPhaseTimes phases;
+    blobPhaseTimes = &phases;
+    std::vector<double> total, scene, glow, composite;
+    for (auto _ : state) {
+        part->clockSum = part->localTime = start;  // every frame shows the same moment
+        part->zoomPhase = zoomPhase;
+        double still = 0.0;
+        glFinish();
+        const auto begin = std::chrono::steady_clock::now();
+        part->Draw(still, renderTarget, showContext, frameInput);
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        total.push_back(seconds);
+        scene.push_back(phases.scene);
+        glow.push_back(phases.glow);
+        composite.push_back(phases.composite);
+    }
+    blobPhaseTimes = nullptr;
+    const double median = Median(total);
+    state.counters["median_ms"] = 1000.0 * median;
+    state.counters["scene_share"] = Median(scene) / median;
+    state.counters["glow_share"] = Median(glow) / median;
+    state.counters["composite_share"] = Median(composite) / median;
+}
+
+// Times in tenths of a second: zoom, statues, fade.
+BENCHMARK(BM_BlobFrame)->Arg(40)->Arg(290)->Arg(365)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,339 @@
+// The blob scene layer, drawn step by step in a fixed order. The random sequence is re-seeded at
+// fixed points, so the fractal, the dust and the statues repeat their layout every frame; only the
+// drifting angles, the part's time and the zoom phase carry over. GL state deliberately flows from
+// one step to the next (the panels and the picture are drawn without depth test because the steps
+// before them turned it off); each step sets what it relies on.
+#include "parts/blob_layer.h"
+
+#include "core/show_context.h"
+#include "mesh/model_renderer.h"
+#include "parts/blob_part.h"
+#include "render/cg_program_table.h"
+#include "render/draw_helpers.h"
+#include "render/ease.h"
+#include "render/mat4.h"
+#include "render/passes.h"
+#include "render/random.h"
+#include "render/scene_math.h"
+#include "render/texture_slots.h"
+#include "render/vec3.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kHouseScaleX = 0.7500187754631042f;  // the float nearest to 0.75002
+constexpr double kPanelX = 0.969;                     // the panels' wall, either side of the axis
+
+bool SecondPhase(const BlobPart& part) { return part.captures >= 2; }
+
+void SetUp(ShowContext& context)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    context.ApplyCamera();
+    glClearColor(0, 0, 0, 0);
+    ModelTransform& m = context.modelTransform;
+    m.translate = Vec3(0, 0, 0);
+    m.angle = 90.0;
+    m.axis = Vec3(1, 0, 0);
+    m.scale = Vec3(kHouseScaleX, 1, 1);
+    glEnable(GL_CULL_FACE);
+}
+
+void DrawHouseModel(ShowContext& context, double T)
+{
+    context.drawFraction = static_cast<float>(HouseDrawFraction(T));
+    DrawModelShadowed(context, kHouseModel, kBlobCookieSlot, kBlobCookieSlot, kHouseProgram, context.camera,
+                      context.lightCamera, context.modelTime);
+    context.drawFraction = 1.0f;
+}
+
+// The house hangs upside down from the horizon, tinted anew with every capture.
+void DrawHouse(ShowContext& context, const BlobPart& part, double T)
+{
+    SeedRandom(54000);
+    DiscardRandom(part.captures + 100);
+    const double r1 = Random01();
+    const double r2 = Random01();
+    const double r3 = Random01();
+    glColor3d(0.75 + 0.3 * r3, 0.75 + 0.4 * r2, 0.75 + 0.4 * r1);
+    DrawHouseModel(context, T);
+}
+
+// Second phase: the copy turned half round the line (y = 0, z = -0.8) stands upright above the
+// horizon, the house's mirror image. The turned angle stays set for the statues.
+void DrawTurnedHouse(ShowContext& context, double T)
+{
+    context.modelTransform.translate = Vec3(0, 0, -1.6f);
+    context.modelTransform.angle = -90.0;
+    DrawHouseModel(context, T);
+    context.modelTransform.translate = Vec3(0, 0, 0);
+}
+
+// A square in the plane x with half-size h about the panel's centre.
+void Square(GLenum mode, double x, double h)
+{
+    glBegin(mode);
+    glVertex3d(x, -h, -h);
+    glVertex3d(x, h, -h);
+    glVertex3d(x, h, h);
+    glVertex3d(x, -h, h);
+    glEnd();
+}
+
+// One panel: its shadow on the wall, its picture, five black frames, the fractal cloud as black
+// and coloured points, and soft blobs on every 71st point.
+void DrawPanel(ShowContext& context, BlobPart& part, int p, double T)
+{
+    const double F = PanelFade(p, T);
+    const double N = kFractalPoints * F;
+    const int used = FractalPointsUsed(F);
+    const double s = PanelSize(p, T, SecondPhase(part));
+    double sigma = p == 0 ? 1.0 : -1.0;
+
+    DriftFractalAngles(part.walkA, part.walkB, part.zoomPhase, part.frameDelta);
+    BuildFractalMaps(p == 0 ? part.walkA : part.walkB, part.walkA, part.armMatrices, part.armAnchors);
+    IterateFractalCloud(part.armMatrices, part.armAnchors, s, used, part.points.data());
+
+    // Shadow square, a little below and behind the panel.
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glColor4d(0, 0, 0, 0.2);
+    glPushMatrix();
+    if (SecondPhase(part)) {
+        // Both panels hang on the far wall, the second beside the first.
+        sigma = -1.0;
+        if (p == 1) glTranslatef(0, 0, -1.6f);
+    }
+    glPushMatrix();
+    glTranslatef(0, -0.0875f, -0.0466f);
+    Square(GL_QUADS, kPanelX * sigma, 0.6 * s);
+    glPopMatrix();
+
+    // The picture, tinted green or red and whitened towards the end. Its left edge is the one on
+    // the viewer's left, seen from the axis the panel faces.
+    const double tint[3] = {p == 0 ? 0.3 : 0.8, p == 0 ? 0.8 : 0.3, 0.2};
+    const double e = PanelWhitening(T);
+    glColor4d(tint[0] + (1 - tint[0]) * e, tint[1] + (1 - tint[1]) * e, tint[2] + (1 - tint[2]) * e, e);
+    glDisable(GL_DEPTH_TEST);
+    BindTextureSlot(context, T > 18.0 ? kBlobLatePanelSlot : kBlobPanelSlot);
+    glEnable(GL_TEXTURE_2D);
+    const double h = 0.6 * s, x = kPanelX * sigma;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3d(x, -h, -sigma * h);
+    glTexCoord2f(1, 0);
+    glVertex3d(x, -h, sigma * h);
+    glTexCoord2f(1, 1);
+    glVertex3d(x, h, sigma * h);
+    glTexCoord2f(0, 1);
+    glVertex3d(x, h, -sigma * h);
+    glEnd();
+
+    // Frames.
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glColor4d(0, 0, 0, 1);
+    glLineWidth(4);
+    glEnable(GL_LINE_SMOOTH);
+    for (int i = 0; i < 5; ++i) Square(GL_LINE_LOOP, (kPanelX - 0.0125 * i) * sigma, 0.6 * s);
+
+    // Black points just in front of the picture, coloured points in front of them.
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    EnablePointSprites(0.1);
+    if (T > 0.5) {
+        glColor3d(0, 0, 0);
+        glBegin(GL_POINTS);
+        for (int k = 0; k < used; ++k) glVertex3d(0.956 * sigma, part.points[k].position.y, part.points[k].position.z);
+        glEnd();
+    }
+    DisablePointSprites();
+    EnablePointSprites(0.1);
+    glBegin(GL_POINTS);
+    for (int k = 0; k < used; ++k) {
+        const BlobPoint& point = part.points[k];
+        glColor3d(0.34 * point.attribute.x, 0.2, 0.3);
+        glVertex3d(0.926 * sigma, point.position.y, point.position.z);
+    }
+    glEnd();
+    DisablePointSprites();
+
+    // Soft blobs on every 71st point from the 71st; the next follows while i + 1 < N - 75.
+    glEnable(GL_TEXTURE_2D);
+    BindTextureSlot(context, kBlobSpriteSlot);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_DEPTH_TEST);
+    if (T > 0.6 && N - 75.0 > 0.0) {
+        for (int i = 70;; i += 71) {
+            const BlobPoint& point = part.points[i];
+            glColor3d(0.069 * point.attribute.x, 0.12, 0.09);
+            glPushMatrix();
+            glTranslated(0.926 * sigma, point.position.y, point.position.z);
+            DrawBillboardUpright(0.1 * s, 0.1 * s);
+            glPopMatrix();
+            if (!(i + 1 < N - 75.0)) break;
+        }
+    }
+    glPopMatrix();
+}
+
+// The picture: the 800 x 600 corner of the last capture (first the garden's last frame) on a
+// square at z 0.74 that just fills the view at zoom phase 0.
+void DrawPicture(ShowContext& context)
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    DisableProfiles(context);
+    glColor3d(1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    BindTextureSlot(context, kBlobPictureSlot);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(0.4f, -0.4f, 0.74f);
+    glTexCoord2f(0, 0.5859375f);
+    glVertex3f(0.4f, 0.4f, 0.74f);
+    glTexCoord2f(0.78125f, 0.5859375f);
+    glVertex3f(-0.4f, 0.4f, 0.74f);
+    glTexCoord2f(0.78125f, 0);
+    glVertex3f(-0.4f, -0.4f, 0.74f);
+    glEnd();
+}
+
+// A thousand soft motes in a cube about the origin, turning with the zoom.
+void DrawDust(ShowContext& context, const BlobPart& part, double T)
+{
+    if (T <= 0.64) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor3d(1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    BindTextureSlot(context, kBlobSpriteSlot);
+    EnablePointSprites(0.08);
+    SeedRandom(40000);
+    glPushMatrix();
+    glRotated(130.0 * EaseCurve(0.25 * part.zoomPhase, 2.0), 1.3, std::sin(0.1 * T), -0.3);
+    const double n = DustCount(T);
+    glBegin(GL_POINTS);
+    for (int k = 0; k < n; ++k) {
+        const Vec3 v = RandomVector();
+        const double grey = 0.6 - v.z;
+        glColor3d(grey, grey, grey);
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glPopMatrix();
+    DisablePointSprites();
+}
+
+// Second phase: twenty statues rising on small circles in front of the houses, each building up
+// from its feet, some with plinth and sickle; a pair of dark strings above each and a sparkle at
+// its head.
+void DrawStatues(ShowContext& context, BlobPart& part, double T)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_BLEND);
+    EnableProfiles(context);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    SeedRandom(3000);
+    const double circling = EaseCurve(Max0((T - 22.0) * 0.05), 1.0);
+    for (int k = 0; k < kBlobStatues; ++k) {
+        const double x0 = 0.3 * Random01() + 0.03;
+        const double b = circling * x0 * 4.0 * T * 0.44 + k * kPi / 2.0;
+        Vec3 around(static_cast<float>(x0), 0.0f, 0.0f);
+        RotateEuler(&around, 0.0, b, 0.0);
+        const double y = Max0((T - 18.0) * 0.075) - 1.0 + 0.14 * (Random01() - 0.5);
+        const Vec3 position(around.x - 0.2f, static_cast<float>(y), around.z);
+        part.statuePositions[k] = position;
+        context.modelTransform.translate = position;
+        const double size = 0.9 * Random01() + 0.3;
+        context.modelTransform.scale = Vec3(static_cast<float>(0.9 * size), static_cast<float>(size), static_cast<float>(size));
+        const Vec3 colour = RandomVector().Add(Vec3(0.2f, 0.2f, 0.2f));
+        glColor3f(colour.x, colour.y, colour.z);
+        context.drawFraction = static_cast<float>(StatueDrawFraction(T));
+        context.onlyMesh = Random01() < 0.3 ? -1 : 0;  // most show only the figure
+        DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot, kStatueProgram, context.camera,
+                          context.lightCamera, context.modelTime);
+        context.drawFraction = 1.0f;
+        context.onlyMesh = -1;
+    }
+    context.modelTransform.translate = Vec3(0, 0, 0);
+    context.modelTransform.scale = Vec3(1, 1, 1);
+    DisableProfiles(context);
+    ResetDrawState();
+
+    // Strings: each darkens what lies behind it by a fifth.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glColor3d(0.2, 0.2, 0.2);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBegin(GL_QUADS);
+    for (const Vec3& at : part.statuePositions) {
+        BeamQuad beam;
+        beam.ownBegin = false;
+        beam.eye = context.camera.eye;
+        beam.start = at;
+        beam.end = at.Add(Vec3(0.0f, 10.0f, 0.0f));
+        beam.halfWidth = 0.001;
+        DrawBeamQuad(beam);
+        beam.halfWidth = 0.0015;
+        DrawBeamQuad(beam);
+    }
+    glEnd();
+    glDepthMask(GL_TRUE);
+
+    // Sparkles.
+    glBlendFunc(GL_ONE, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    BindTextureSlot(context, kBlobSpriteSlot);
+    glColor3d(0.05, 0.1, 0.14);
+    glDisable(GL_DEPTH_TEST);
+    for (const Vec3& at : part.statuePositions) {
+        glPushMatrix();
+        glTranslatef(at.x, at.y, at.z);
+        DrawBillboard(0.0, 0.185, 0.185);
+        glPopMatrix();
+    }
+    glEnable(GL_DEPTH_TEST);
+    glPopAttrib();
+}
+
+// The zoom cycle: past a whole cycle the frame drawn so far becomes the picture.
+void AdvanceZoom(ShowContext& context, BlobPart& part)
+{
+    const int copies = AdvanceZoomCycle(part.zoomPhase, part.captures, part.frameDelta);
+    for (int i = 0; i < copies; ++i) CopyFramebufferToTexture(SlotTexture(context, kBlobPictureSlot), 800, 600);
+}
+
+} // namespace
+
+void DrawBlobScene(ShowContext& context, BlobPart& part)
+{
+    if (handOverFlags.blobPrepare) return;
+    const double T = part.localTime;
+    SetUp(context);
+    DrawHouse(context, part, T);
+    if (SecondPhase(part)) DrawTurnedHouse(context, T);
+
+    ResetDrawState();
+    DisableProfiles(context);
+    glColor3d(1, 1, 0);
+    glLineWidth(2);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_DEPTH_TEST);  // the panels and the picture below are drawn without depth test
+    if (T > 0.7)
+        for (int p = 0; p < 2; ++p) DrawPanel(context, part, p, T);
+    DrawPicture(context);
+    DrawDust(context, part, T);
+    if (SecondPhase(part)) DrawStatues(context, part, T);
+    AdvanceZoom(context, part);
+    glPopMatrix();
+}
