@@ -113,6 +113,6 @@ void BM_BlobFrame(benchmark::State& state)
 // Times in tenths of a second: zoom, statues, fade.
 BENCHMARK(BM_BlobFrame)->Arg(40)->Arg(290)->Arg(365)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr float kHouseScaleX = 0.7500187754631042f;  // the float nearest to 0.75002
-constexpr double kPanelX = 0.969;                     // the panels' wall, either side of the axis
+constexpr double kPanelX = 0.969;                    // the panels' wall, either side of the axis
 
 bool SecondPhase(const BlobPart& part) { return part.captures >= 2; }
 
@@ -253,7 +253,8 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
         part.statuePositions[k] = position;
         context.modelTransform.translate = position;
         const double size = 0.9 * Random01() + 0.3;
-        context.modelTransform.scale = Vec3(static_cast<float>(0.9 * size), static_cast<float>(size), static_cast<float>(size));
+        context.modelTransform.scale =
+            Vec3(static_cast<float>(0.9 * size), static_cast<float>(size), static_cast<float>(size));
         const Vec3 colour = RandomVector().Add(Vec3(0.2f, 0.2f, 0.2f));
         glColor3f(colour.x, colour.y, colour.z);
         context.drawFraction = static_cast<float>(StatueDrawFraction(T));
@@ -312,7 +313,7 @@ void AdvanceZoom(ShowContext& context, BlobPart& part)
     for (int i = 0; i < copies; ++i) CopyFramebufferToTexture(SlotTexture(context, kBlobPictureSlot), 800, 600);
 }
 
-} // namespace
+}  // namespace
 
 void DrawBlobScene(ShowContext& context, BlobPart& part)
 {

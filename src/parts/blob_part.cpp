@@ -17,8 +17,8 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +51,7 @@ void ClampBoundTextureToEdge()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 }
 
-} // namespace
+}  // namespace
 
 BlobPart* CreateBlobPart()
 {
@@ -60,10 +60,7 @@ BlobPart* CreateBlobPart()
     return &part;
 }
 
-int BlobCapturesTaken()
-{
-    return theBlobPart ? theBlobPart->captures + 1 : 0;
-}
+int BlobCapturesTaken() { return theBlobPart ? theBlobPart->captures + 1 : 0; }
 
 void BlobPart::SetLocalTime(double&)
 {
@@ -111,7 +108,8 @@ void BlobPart::Draw(double& frameTime, RenderTarget& target, ShowContext& contex
         partsDrawnBits |= kBlobBit;
         prepareTime += frameTime;
         RenderScene(context, target);
-        if (prepareTime > 1.0) GlowPass(context, target, kBlobCaptureSlot, kBlobWarmUpGlowSlot, 128, 0.8, 1, kBlobGlowProgram);
+        if (prepareTime > 1.0)
+            GlowPass(context, target, kBlobCaptureSlot, kBlobWarmUpGlowSlot, 128, 0.8, 1, kBlobGlowProgram);
     }
     if (!handOverFlags.blobActive) return;
 
@@ -176,8 +174,8 @@ void BlobPart::SetUpView(ShowContext& context, double T)
 
 void BlobPart::RenderScene(ShowContext& context, RenderTarget& target)
 {
-    RenderPassToTexture(context, target, [&] { DrawBlobScene(context, *this); }, 0, context.camera.eye, 800,
-                        kBlobCaptureSlot);
+    RenderPassToTexture(
+        context, target, [&] { DrawBlobScene(context, *this); }, 0, context.camera.eye, 800, kBlobCaptureSlot);
 }
 
 void BlobPart::RunGlowPass(ShowContext& context, RenderTarget& target, double T)
@@ -226,4 +224,4 @@ namespace {
 
 const PartRegistrar registration{{kBlobDrawSlot, &kBlobSlots, [] { return static_cast<ShowPart*>(CreateBlobPart()); }}};
 
-} // namespace
+}  // namespace

@@ -17,8 +17,7 @@
 
 inline constexpr int kBlobStatues = 20;
 
-class BlobPart final : public ShowPart
-{
+class BlobPart final : public ShowPart {
 public:
     void SetLocalTime(double& time) override;
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
@@ -26,33 +25,32 @@ public:
     const char* ClassName() const override { return "BlobPart"; }
     double LocalTime() const override { return localTime; }
 
-    double localTime = 0.0;    // T, seconds
-    double clockSum = 0.0;     // sum of frameDelta; T equals it
-    double frameDelta = 0.0;   // this frame's own step, seconds
-    int activeFrames = -1;     // frames drawn while active, counted before drawing
-    double prepareTime = 0.0;  // seconds of warm-up while blobPrepare is up
-    double zoomPhase = 0.0;    // progress of the zoom cycle, 0..4
-    int captures = -1;         // frame captures taken, minus one; the zoom cycles while below 2
+    double localTime = 0.0;          // T, seconds
+    double clockSum = 0.0;           // sum of frameDelta; T equals it
+    double frameDelta = 0.0;         // this frame's own step, seconds
+    int activeFrames = -1;           // frames drawn while active, counted before drawing
+    double prepareTime = 0.0;        // seconds of warm-up while blobPrepare is up
+    double zoomPhase = 0.0;          // progress of the zoom cycle, 0..4
+    int captures = -1;               // frame captures taken, minus one; the zoom cycles while below 2
     double walkA[kWalkAngles] = {};  // drifting angles of the fractal, radians, one array per panel
     double walkB[kWalkAngles] = {};
-    Mat4 armMatrices[3];       // the fractal's three maps (rotation and scale) and their offsets
+    Mat4 armMatrices[3];  // the fractal's three maps (rotation and scale) and their offsets
     Vec3 armAnchors[3];
-    std::vector<BlobPoint> points;          // the current panel's fractal points
-    Vec3 statuePositions[kBlobStatues];     // where the statues hang this frame (second phase)
-    FrameInput input;          // copy of the frame's input, taken at the start of each active draw
+    std::vector<BlobPoint> points;       // the current panel's fractal points
+    Vec3 statuePositions[kBlobStatues];  // where the statues hang this frame (second phase)
+    FrameInput input;                    // copy of the frame's input, taken at the start of each active draw
 
 private:
     // The steps of an active frame, in order.
-    void SetUpView(ShowContext& context, double T);                      // projection, cameras, light
-    void RenderScene(ShowContext& context, RenderTarget& target);        // the scene off screen
+    void SetUpView(ShowContext& context, double T);                // projection, cameras, light
+    void RenderScene(ShowContext& context, RenderTarget& target);  // the scene off screen
     void RunGlowPass(ShowContext& context, RenderTarget& target, double T);
     void Compose(ShowContext& context, RenderTarget& target, double T);  // scene and glow in the window
 };
 
 // Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
 // only while a benchmark points blobPhaseTimes at a record.
-struct BlobPhaseTimes
-{
+struct BlobPhaseTimes {
     double scene = 0.0;      // the off-screen scene pass
     double glow = 0.0;       // the glow pass
     double composite = 0.0;  // scene and glow composed in the window

@@ -50,35 +50,17 @@ int AdvanceZoomCycle(double& zoomPhase, int& captures, double frameDelta)
     return taken;
 }
 
-void HoldBackZoom(double& zoomPhase, double frameDelta)
-{
-    zoomPhase -= Clamp(0.35 * zoomPhase) * frameDelta * 0.62;
-}
+void HoldBackZoom(double& zoomPhase, double frameDelta) { zoomPhase -= Clamp(0.35 * zoomPhase) * frameDelta * 0.62; }
 
-double SideViewEyeX(double T)
-{
-    return 0.2 - (0.1 - 0.027 * Clamp((T - 34.0) * 0.13)) * (T - 29.0);
-}
+double SideViewEyeX(double T) { return 0.2 - (0.1 - 0.027 * Clamp((T - 34.0) * 0.13)) * (T - 29.0); }
 
-double SideViewBlend(double T)
-{
-    return EaseCurve(Clamp((T - 18.0) * 0.14), 1.0);
-}
+double SideViewBlend(double T) { return EaseCurve(Clamp((T - 18.0) * 0.14), 1.0); }
 
-double BlobGlowLevel(double T)
-{
-    return (1.0 - Clamp((T - 35.0) * 0.3)) * (2.0 - Clamp(T)) * 0.3;
-}
+double BlobGlowLevel(double T) { return (1.0 - Clamp((T - 35.0) * 0.3)) * (2.0 - Clamp(T)) * 0.3; }
 
-double HouseDrawFraction(double T)
-{
-    return T <= 35.0 ? 1.0 : 0.0;
-}
+double HouseDrawFraction(double T) { return T <= 35.0 ? 1.0 : 0.0; }
 
-double StatueDrawFraction(double T)
-{
-    return Clamp(T - 18.5) - Clamp(T - 33.7);
-}
+double StatueDrawFraction(double T) { return Clamp(T - 18.5) - Clamp(T - 33.7); }
 
 double PanelFade(int p, double T)
 {
@@ -97,13 +79,9 @@ double PanelWhitening(double T)
     return EaseCurve(g - l, 1.0);
 }
 
-double DustCount(double T)
-{
-    return (1.0 - Clamp((T - 32.0) * 0.3)) * 1000.0;
-}
+double DustCount(double T) { return (1.0 - Clamp((T - 32.0) * 0.3)) * 1000.0; }
 
-void DriftFractalAngles(double (&walkA)[kWalkAngles], double (&walkB)[kWalkAngles], double zoomPhase,
-                        double frameDelta)
+void DriftFractalAngles(double (&walkA)[kWalkAngles], double (&walkB)[kWalkAngles], double zoomPhase, double frameDelta)
 {
     SeedRandom(40200);
     const double k = (1.0 - 0.25 * zoomPhase) * 3.0;
@@ -134,8 +112,9 @@ void IterateFractalCloud(const Mat4 (&armMatrices)[3], const Vec3 (&armAnchors)[
         const int m = NextRandom() % 3;
         running = Mat4RotateVector(armMatrices[m], running.Scale(0.011111111f)).Add(armAnchors[m]);
         const Vec3 q = running.Scale(0.035f);
-        points[k].position = Vec3(static_cast<float>(s * 0.929), static_cast<float>(s * std::clamp<double>(q.y, -limit, limit)),
-                                  static_cast<float>(s * std::clamp<double>(q.x, -limit, limit)));
+        points[k].position =
+            Vec3(static_cast<float>(s * 0.929), static_cast<float>(s * std::clamp<double>(q.y, -limit, limit)),
+                 static_cast<float>(s * std::clamp<double>(q.x, -limit, limit)));
         points[k].attribute = Vec3(static_cast<float>(m), 0.0f, 0.0f);
     }
 }

@@ -24,9 +24,9 @@ inline constexpr double kZoomCycle = 4.0;  // zoomPhase units per cycle; one qua
 // The camera on the zoom axis: it backs away from the picture as the phase grows (o = (phase/4)^1.33,
 // eye z = 0.368 - 2.0705 o) and rolls by phase * pi/8 radians once T is past 3.83 (less before).
 struct ZoomCamera {
-    double o;      // 0..1 over a cycle
-    double eyeZ;   // 0.368 at phase 0 (the picture fills the view) .. -1.7025 at phase 4
-    double roll;   // radians
+    double o;     // 0..1 over a cycle
+    double eyeZ;  // 0.368 at phase 0 (the picture fills the view) .. -1.7025 at phase 4
+    double roll;  // radians
 };
 ZoomCamera BlobZoomCamera(double zoomPhase, double T);
 

@@ -163,10 +163,11 @@ TEST(BlobModels, StatueHangsFromItsHeadAndBuildsUpFromItsFeet)
     for (const MeshFace& f : m.faces) {
         const Float3 &a = m.positions[f.a], &b = m.positions[f.b], &c = m.positions[f.c];
         volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                   a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                  6.0;
     }
     EXPECT_GT(volume, 0.0005);
     EXPECT_LT(volume, 0.003);
 }
 
-} // namespace
+}  // namespace

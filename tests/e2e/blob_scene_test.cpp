@@ -64,4 +64,4 @@ TEST(BlobScene, WarmsUpStartsAndTakesItsFirstCapture)
     EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), std::ptrdiff_t(lines.size()));
 }
 
-} // namespace
+}  // namespace

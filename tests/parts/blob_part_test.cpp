@@ -2,19 +2,19 @@
 // frames, its gentle start, the frame time it leaves to later parts, the hand-over to the glass box
 // and its last frame; what its scene shows before the dust and panels come in; the house complete
 // at T 35 and gone just after.
+#include "parts/blob_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/blob_layer.h"
-#include "parts/blob_part.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
@@ -60,7 +60,8 @@ std::vector<std::uint8_t> SceneCapture()
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, all.data());
     std::vector<std::uint8_t> frame;
-    for (int y = 0; y < 600; ++y) frame.insert(frame.end(), all.begin() + y * 1024 * 3, all.begin() + (y * 1024 + 800) * 3);
+    for (int y = 0; y < 600; ++y)
+        frame.insert(frame.end(), all.begin() + y * 1024 * 3, all.begin() + (y * 1024 + 800) * 3);
     return frame;
 }
 
@@ -150,7 +151,8 @@ TEST(BlobPart, OnlyHouseAndPictureUntilTheDustComesIn)
     // Far back in the first cycle, unrolled (T <= 0.5): the house hangs in the lower right; the
     // upper left holds nothing but the picture's corner and black.
     auto strays = [](const std::vector<std::uint8_t>& rgb) {
-        return CountPixels(rgb, 0, 300, 400, 600, [](int r, int g, int b) { return r + g + b > 24 && !(b > 150 && r + g < 40); });
+        return CountPixels(rgb, 0, 300, 400, 600,
+                           [](int r, int g, int b) { return r + g + b > 24 && !(b > 150 && r + g < 40); });
     };
     HoldAt(part, 0.5, 3.2, -1);
     const std::vector<std::uint8_t> early = SceneCapture();
@@ -181,4 +183,4 @@ TEST(BlobPart, HouseCompleteAtThirtyFiveAndGoneJustAfter)
     ClearHandOverFlags();
 }
 
-} // namespace
+}  // namespace

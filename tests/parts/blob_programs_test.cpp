@@ -27,8 +27,8 @@ bool LoadBlobModels()
                           "cgeffects/fragment_projection_anisotropic_house.cpp", "meshes/base2.3ds", kHouse, 205, 32,
                           kHouseProgram);
         LoadShadowedModel(showContext, "cgeffects/vertex_projection_anisotropic_cronus.cpp",
-                          "cgeffects/fragment_projection_anisotropic_cronus.cpp", "meshes/cronus.3ds", kStatue, 205,
-                          32, kStatueProgram);
+                          "cgeffects/fragment_projection_anisotropic_cronus.cpp", "meshes/cronus.3ds", kStatue, 205, 32,
+                          kStatueProgram);
         loaded = true;
     }
     return true;
@@ -145,4 +145,4 @@ TEST(BlobPrograms, DarkestStatueKeepsItsOutline)
     EXPECT_GT(visible, 500);
 }
 
-} // namespace
+}  // namespace

@@ -14,10 +14,19 @@ namespace {
 
 TEST(BlobClock, SpeedProfileOnTheSharedFrameTime)
 {
-    struct Case { double T, factor; };
+    struct Case {
+        double T, factor;
+    };
     const Case cases[] = {
-        {0.0, 1.0}, {6.0, 1.0}, {6.5, 1.01}, {7.0, 1.02}, {10.5, 1.02 * 1.01}, {12.0, 1.02 * 1.02},
-        {17.0, 1.02 * 1.02 * 0.95}, {18.0, 1.02 * 1.02 * 0.9}, {38.0, 1.02 * 1.02 * 0.9},
+        {0.0, 1.0},
+        {6.0, 1.0},
+        {6.5, 1.01},
+        {7.0, 1.02},
+        {10.5, 1.02 * 1.01},
+        {12.0, 1.02 * 1.02},
+        {17.0, 1.02 * 1.02 * 0.95},
+        {18.0, 1.02 * 1.02 * 0.9},
+        {38.0, 1.02 * 1.02 * 0.9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.T);
@@ -29,11 +38,15 @@ TEST(BlobClock, SpeedProfileOnTheSharedFrameTime)
 
 TEST(BlobClock, OwnStepStartsGentlyFastAndSlowsAtTheEnd)
 {
-    struct Case { double T; int activeFrames; double factor; };
+    struct Case {
+        double T;
+        int activeFrames;
+        double factor;
+    };
     const Case cases[] = {
-        {0.0, -1, 0.9 * 1.35 * 0.64},   // first active frame
-        {0.0, 0, 0.9 * 1.35 * 0.85},    // second
-        {0.0, 1, 0.9 * 1.35},           // from the third on, no extra factor
+        {0.0, -1, 0.9 * 1.35 * 0.64},  // first active frame
+        {0.0, 0, 0.9 * 1.35 * 0.85},   // second
+        {0.0, 1, 0.9 * 1.35},          // from the third on, no extra factor
         {1.5, 7, 0.9 * (1.0 + 0.35 * (1.0 - 1.5 * 0.3333))},
         {3.1, 80, 0.9},
         {34.3, 900, 0.9},
@@ -57,12 +70,12 @@ TEST(BlobZoom, CaptureRuleOfTheCycle)
         int taken;
     };
     const Case cases[] = {
-        {3.9, -1, 0.1, 3.975, -1, 0},          // not yet past 4
-        {3.99, -1, 0.04, 0.02, 0, 1},          // passes 4 in phase 1: one capture, back by 4
-        {3.98, 1, 0.04, 0.01, 2, 1},           // the third capture starts phase 2
-        {3.9, 0, 12.0, 8.9, 1, 1},             // a huge step still takes exactly one capture
-        {3.99, 2, 0.04, 4.02, 2, 0},           // phase 2: no capture past 4
-        {-0.01, 2, 0.0, 3.99, 2, 1},           // phase 2: below 0 captures and rises by 4
+        {3.9, -1, 0.1, 3.975, -1, 0},  // not yet past 4
+        {3.99, -1, 0.04, 0.02, 0, 1},  // passes 4 in phase 1: one capture, back by 4
+        {3.98, 1, 0.04, 0.01, 2, 1},   // the third capture starts phase 2
+        {3.9, 0, 12.0, 8.9, 1, 1},     // a huge step still takes exactly one capture
+        {3.99, 2, 0.04, 4.02, 2, 0},   // phase 2: no capture past 4
+        {-0.01, 2, 0.0, 3.99, 2, 1},   // phase 2: below 0 captures and rises by 4
         {3.0, 2, 0.04, 3.03, 2, 0},
     };
     for (const Case& c : cases) {
@@ -134,15 +147,14 @@ TEST(BlobZoom, ThreeCapturesThenHandOverAndTheLastFrame)
 TEST(BlobScene, TimedFadesAndSizes)
 {
     const double kPi = std::acos(-1.0);
-    struct Case { double T, house, statue, fade0, fade1, whitening, dust, glow; };
+    struct Case {
+        double T, house, statue, fade0, fade1, whitening, dust, glow;
+    };
     const Case cases[] = {
-        {0.0, 1, 0, 1, 1, 0.5, 1000, 0.6},
-        {1.0, 1, 0, 1, 1, 0.5, 1000, 0.3},
-        {19.0, 1, 0.5, 1, 1, 0.5, 1000, 0.3},
-        {31.5, 1, 1, 1, 0.5, 0.5 * (1.0 - std::cos(0.85 * kPi)), 1000, 0.3},
-        {34.2, 1, 0.5, 0, 0, 1, 340, 0.3},
-        {35.0, 1, 0, 0, 0, 1, 100, 0.3},
-        {35.0001, 0, 0, 0, 0, 1, 99.97, 0.3},   // the house is gone just after 35
+        {0.0, 1, 0, 1, 1, 0.5, 1000, 0.6},    {1.0, 1, 0, 1, 1, 0.5, 1000, 0.3},
+        {19.0, 1, 0.5, 1, 1, 0.5, 1000, 0.3}, {31.5, 1, 1, 1, 0.5, 0.5 * (1.0 - std::cos(0.85 * kPi)), 1000, 0.3},
+        {34.2, 1, 0.5, 0, 0, 1, 340, 0.3},    {35.0, 1, 0, 0, 0, 1, 100, 0.3},
+        {35.0001, 0, 0, 0, 0, 1, 99.97, 0.3},  // the house is gone just after 35
         {38.4, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -233,9 +245,12 @@ TEST(BlobFractal, CloudLiesOnThePanelAndRepeatsFromItsSeed)
 
 TEST(BlobFractal, PointsUsedForAShare)
 {
-    struct Case { double F; int used; };
+    struct Case {
+        double F;
+        int used;
+    };
     const Case cases[] = {{1.0, 5000}, {0.5, 2500}, {0.00001, 1}, {0.0, 0}, {-0.2, 0}, {1.3, 5000}, {0.12345, 618}};
     for (const Case& c : cases) EXPECT_EQ(FractalPointsUsed(c.F), c.used) << c.F;
 }
 
-} // namespace
+}  // namespace

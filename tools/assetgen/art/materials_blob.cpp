@@ -43,9 +43,9 @@ Rgb MakeHouseWallHeight()
 // Slate courses running level across the picture (u along the ridge), eight to a picture, each
 // course of six slates shifted half a slate from the one below; top of the picture is uphill.
 struct SlateCourse {
-    float up;     // 0 at a course's lower (exposed) edge .. 1 where the next course covers it
-    float gap;    // 1 in the joint between two slates
-    float tone;   // -1..1, per slate
+    float up;    // 0 at a course's lower (exposed) edge .. 1 where the next course covers it
+    float gap;   // 1 in the joint between two slates
+    float tone;  // -1..1, per slate
 };
 
 SlateCourse SlateAt(int x, int y)
@@ -257,8 +257,10 @@ Rgb MakeMarble()
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = (float(x) + 0.5f) / kSize, v = (float(y) + 0.5f) / kSize;
-            const float main = std::pow(1.0f - std::abs(std::sin(2.0f * kPi * (2.0f * u + v) + 5.0f * warp.at(x, y))), 10.0f);
-            const float thin = std::pow(1.0f - std::abs(std::sin(2.0f * kPi * (u - 3.0f * v) + 6.0f * warp2.at(x, y))), 24.0f);
+            const float main =
+                std::pow(1.0f - std::abs(std::sin(2.0f * kPi * (2.0f * u + v) + 5.0f * warp.at(x, y))), 10.0f);
+            const float thin =
+                std::pow(1.0f - std::abs(std::sin(2.0f * kPi * (u - 3.0f * v) + 6.0f * warp2.at(x, y))), 24.0f);
             const float vein = std::min(1.0f, 0.8f * main + 0.5f * thin);
             const float base = 0.92f + 0.04f * cloud.at(x, y);
             out.r.at(x, y) = base - 0.34f * vein;
@@ -299,7 +301,7 @@ Rgb MakeBronzeHeight()
     return GreyRgb(Blur(h, 1.0f, Edge::Wrap));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<MaterialPicture> BlobMaterialPictures()
 {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <map>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <queue>
 
@@ -31,12 +31,30 @@ int BoxDirection(P3 n)
 void BoxAxes(int direction, P3& u, P3& v)
 {
     switch (direction) {
-    case 0: u = {0, 1, 0}; v = {0, 0, 1}; break;
-    case 1: u = {0, -1, 0}; v = {0, 0, 1}; break;
-    case 2: u = {-1, 0, 0}; v = {0, 0, 1}; break;
-    case 3: u = {1, 0, 0}; v = {0, 0, 1}; break;
-    case 4: u = {1, 0, 0}; v = {0, 1, 0}; break;
-    default: u = {1, 0, 0}; v = {0, -1, 0}; break;
+        case 0:
+            u = {0, 1, 0};
+            v = {0, 0, 1};
+            break;
+        case 1:
+            u = {0, -1, 0};
+            v = {0, 0, 1};
+            break;
+        case 2:
+            u = {-1, 0, 0};
+            v = {0, 0, 1};
+            break;
+        case 3:
+            u = {1, 0, 0};
+            v = {0, 0, 1};
+            break;
+        case 4:
+            u = {1, 0, 0};
+            v = {0, 1, 0};
+            break;
+        default:
+            u = {1, 0, 0};
+            v = {0, -1, 0};
+            break;
     }
 }
 
@@ -47,10 +65,7 @@ int MeshBuilder::AddVertex(P3 p, double u, double v)
     return int(positions.size()) - 1;
 }
 
-void MeshBuilder::AddTriangle(int a, int b, int c, std::uint32_t group)
-{
-    faces.push_back({a, b, c, group});
-}
+void MeshBuilder::AddTriangle(int a, int b, int c, std::uint32_t group) { faces.push_back({a, b, c, group}); }
 
 void MeshBuilder::AddPolygon(const std::vector<P3>& corners, std::uint32_t group, double uvScale, double uOffset,
                              double vOffset)
@@ -79,7 +94,8 @@ void MeshBuilder::AddBox(P3 lo, P3 hi, std::uint32_t group, double uvScale, unsi
 {
     auto corner = [&](int c) { return P3{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z}; };
     // Corners of each face, counter-clockwise seen from outside: +X, -X, +Y, -Y, +Z, -Z.
-    static const int kFaces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    static const int kFaces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                     {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
     if (!sharedCorners) {
         for (int f = 0; f < 6; ++f)
             if (faceMask & (1u << f))
@@ -128,9 +144,9 @@ void MeshBuilder::AddWall(P3 origin, P3 a, P3 b, double width, double height, co
     const P3 in = Normalised(Cross(a, b)) * -revealDepth;
     for (const Opening& o : openings) {
         const P3 p00 = at(o.a0, o.b0), p10 = at(o.a1, o.b0), p11 = at(o.a1, o.b1), p01 = at(o.a0, o.b1);
-        AddPolygonFacing({p00, p10, p10 + in, p00 + in}, b, group, uvScale);       // sill side, faces up
-        AddPolygonFacing({p01, p11, p11 + in, p01 + in}, b * -1.0, group, uvScale); // head, faces down
-        AddPolygonFacing({p00, p01, p01 + in, p00 + in}, a, group, uvScale);       // faces along a
+        AddPolygonFacing({p00, p10, p10 + in, p00 + in}, b, group, uvScale);         // sill side, faces up
+        AddPolygonFacing({p01, p11, p11 + in, p01 + in}, b * -1.0, group, uvScale);  // head, faces down
+        AddPolygonFacing({p00, p01, p01 + in, p00 + in}, a, group, uvScale);         // faces along a
         AddPolygonFacing({p10, p11, p11 + in, p10 + in}, a * -1.0, group, uvScale);
     }
 }
@@ -266,8 +282,10 @@ Surface Polygonise(const Sdf& sdf, P3 lo, P3 hi, double cell)
         const P3 &a = out.positions[std::size_t(q0)], &b = out.positions[std::size_t(q1)],
                  &c = out.positions[std::size_t(q2)], &d = out.positions[std::size_t(q3)];
         std::array<std::array<int, 3>, 2> tris;
-        if (Length(c - a) <= Length(d - b)) tris = {{{q0, q1, q2}, {q0, q2, q3}}};
-        else tris = {{{q0, q1, q3}, {q1, q2, q3}}};
+        if (Length(c - a) <= Length(d - b))
+            tris = {{{q0, q1, q2}, {q0, q2, q3}}};
+        else
+            tris = {{{q0, q1, q3}, {q1, q2, q3}}};
         for (const auto& t : tris) {
             const P3 n = Cross(out.positions[std::size_t(t[1])] - out.positions[std::size_t(t[0])],
                                out.positions[std::size_t(t[2])] - out.positions[std::size_t(t[0])]);
@@ -280,22 +298,31 @@ Surface Polygonise(const Sdf& sdf, P3 lo, P3 hi, double cell)
             for (int i = 0; i <= nx; ++i) {
                 const double v0 = value[sampleIndex(i, j, k)];
                 // Edge along x: the four cells around it, counter-clockwise about +x.
-                if (i < nx && j >= 1 && j < ny && k >= 1 && k < nz && (v0 < 0) != (value[sampleIndex(i + 1, j, k)] < 0)) {
+                if (i < nx && j >= 1 && j < ny && k >= 1 && k < nz &&
+                    (v0 < 0) != (value[sampleIndex(i + 1, j, k)] < 0)) {
                     const int q[4] = {cv(i, j - 1, k - 1), cv(i, j, k - 1), cv(i, j, k), cv(i, j - 1, k)};
-                    if (v0 < 0) emit(q[0], q[1], q[2], q[3]);
-                    else emit(q[3], q[2], q[1], q[0]);
+                    if (v0 < 0)
+                        emit(q[0], q[1], q[2], q[3]);
+                    else
+                        emit(q[3], q[2], q[1], q[0]);
                 }
                 // Edge along y: counter-clockwise about +y (z then x).
-                if (j < ny && i >= 1 && i < nx && k >= 1 && k < nz && (v0 < 0) != (value[sampleIndex(i, j + 1, k)] < 0)) {
+                if (j < ny && i >= 1 && i < nx && k >= 1 && k < nz &&
+                    (v0 < 0) != (value[sampleIndex(i, j + 1, k)] < 0)) {
                     const int q[4] = {cv(i - 1, j, k - 1), cv(i - 1, j, k), cv(i, j, k), cv(i, j, k - 1)};
-                    if (v0 < 0) emit(q[0], q[1], q[2], q[3]);
-                    else emit(q[3], q[2], q[1], q[0]);
+                    if (v0 < 0)
+                        emit(q[0], q[1], q[2], q[3]);
+                    else
+                        emit(q[3], q[2], q[1], q[0]);
                 }
                 // Edge along z: counter-clockwise about +z.
-                if (k < nz && i >= 1 && i < nx && j >= 1 && j < ny && (v0 < 0) != (value[sampleIndex(i, j, k + 1)] < 0)) {
+                if (k < nz && i >= 1 && i < nx && j >= 1 && j < ny &&
+                    (v0 < 0) != (value[sampleIndex(i, j, k + 1)] < 0)) {
                     const int q[4] = {cv(i - 1, j - 1, k), cv(i, j - 1, k), cv(i, j, k), cv(i - 1, j, k)};
-                    if (v0 < 0) emit(q[0], q[1], q[2], q[3]);
-                    else emit(q[3], q[2], q[1], q[0]);
+                    if (v0 < 0)
+                        emit(q[0], q[1], q[2], q[3]);
+                    else
+                        emit(q[3], q[2], q[1], q[0]);
                 }
             }
     return out;
@@ -341,15 +368,17 @@ struct Quadric {
             double c[3][3];
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) c[i][j] = j == col ? b[i] : m[i][j];
-            return (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) - c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
-                    c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) / det;
+            return (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) -
+                    c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+                    c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) /
+                   det;
         };
         out = {solve(0), solve(1), solve(2)};
         return true;
     }
 };
 
-} // namespace
+}  // namespace
 
 Surface Simplify(const Surface& surface, int targetTriangles)
 {
@@ -437,7 +466,8 @@ Surface Simplify(const Surface& surface, int targetTriangles)
                 }
                 const P3 before = Cross(p[1] - p[0], p[2] - p[0]), after = Cross(q[1] - q[0], q[2] - q[0]);
                 const double longest = std::max({Length(q[1] - q[0]), Length(q[2] - q[1]), Length(q[0] - q[2])});
-                if (Dot(Normalised(before), Normalised(after)) < 0.3 || Length(after) < 0.08 * longest * longest) ok = false;
+                if (Dot(Normalised(before), Normalised(after)) < 0.3 || Length(after) < 0.08 * longest * longest)
+                    ok = false;
             }
         if (!ok) continue;
         // Collapse v into u.
@@ -538,4 +568,4 @@ void AddRestNodes(mesh3ds::Model& model, std::uint32_t lastFrame)
     }
 }
 
-} // namespace meshkit
+}  // namespace meshkit

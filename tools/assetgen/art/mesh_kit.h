@@ -116,4 +116,4 @@ double EllipsoidDistance(P3 p, P3 c, P3 r);
 // (0, 0, 0) and a zero rotation, so drawn geometry is the file's own coordinates.
 void AddRestNodes(mesh3ds::Model& model, std::uint32_t lastFrame);
 
-} // namespace meshkit
+}  // namespace meshkit

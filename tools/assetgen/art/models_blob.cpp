@@ -18,14 +18,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Model units, Z up. The scene draws the house at 0.75 of its x size, turned so model z points
 // down (and, for the turned copy, up): the front at x = -1.30 lands just behind the panel wall.
-constexpr double kFront = -1.36, kBack = -3.60;        // outer wall planes
-constexpr double kRidgeX = 0.5 * (kFront + kBack);     // -2.48
-constexpr double kMid = -0.8, kHalfLength = 2.0;       // symmetric about y = kMid
+constexpr double kFront = -1.36, kBack = -3.60;                             // outer wall planes
+constexpr double kRidgeX = 0.5 * (kFront + kBack);                          // -2.48
+constexpr double kMid = -0.8, kHalfLength = 2.0;                            // symmetric about y = kMid
 constexpr double kSouth = kMid - kHalfLength, kNorth = kMid + kHalfLength;  // -2.8, 1.2
 constexpr double kFloor = 0.08, kEaves = 1.05, kRidge = 1.75;
 constexpr double kWallHeight = kEaves - kFloor;
-constexpr double kReveal = 0.07;                       // depth of the window and door reveals
-constexpr double kGlassDepth = 0.04;                   // glass sits this far behind the wall face
+constexpr double kReveal = 0.07;      // depth of the window and door reveals
+constexpr double kGlassDepth = 0.04;  // glass sits this far behind the wall face
 constexpr double kSlope = (kRidge - kEaves) / (kFront - kRidgeX);
 constexpr double kRoofThickness = 0.06, kEaveOverhang = 0.14, kVergeOverhang = 0.12;
 
@@ -36,7 +36,7 @@ struct Wall {
     P3 origin, a, b;  // a along the wall, b up; a x b points out
     double width;
     std::vector<MeshBuilder::Opening> openings;
-    int door = -1;    // index of the door opening, or -1
+    int door = -1;  // index of the door opening, or -1
     P3 Outward() const { return meshkit::Normalised(meshkit::Cross(a, b)); }
     // Point at (s along a, t up, n outward from the face).
     P3 At(double s, double t, double n) const { return origin + a * s + b * t + Outward() * n; }
@@ -52,8 +52,10 @@ std::vector<Wall> HouseWalls()
         for (double c : columns) o.push_back({c - 0.15, c + 0.15, 0.14, 0.46});
         for (double c : columns) o.push_back({c - 0.15, c + 0.15, 0.58, 0.86});
         o.push_back({1.85, 2.15, 0.60, 0.86});
-        if (door) o.push_back({1.83, 2.17, 0.0, 0.50});
-        else o.push_back({1.85, 2.15, 0.14, 0.46});
+        if (door)
+            o.push_back({1.83, 2.17, 0.0, 0.50});
+        else
+            o.push_back({1.85, 2.15, 0.14, 0.46});
         return o;
     };
     std::vector<Wall> walls;
@@ -117,29 +119,38 @@ MeshBuilder HouseRoofMesh()
         const double run = std::hypot(eave - kRidgeX, zRidge - zEave);
         // Top: u along the ridge, v up the slope, so courses run level and tiles overlap downhill.
         const double u0 = side * south * k, u1 = side * north * k;
-        const P3 top[4] = {{eave, south, zEave + kRoofThickness}, {eave, north, zEave + kRoofThickness},
-                           {kRidgeX, north, zRidge + kRoofThickness}, {kRidgeX, south, zRidge + kRoofThickness}};
+        const P3 top[4] = {{eave, south, zEave + kRoofThickness},
+                           {eave, north, zEave + kRoofThickness},
+                           {kRidgeX, north, zRidge + kRoofThickness},
+                           {kRidgeX, south, zRidge + kRoofThickness}};
         const double topUv[4][2] = {{u0, 0}, {u1, 0}, {u1, run * k}, {u0, run * k}};
-        if (side > 0) AddQuadUv(mesh, top, topUv, 1);
+        if (side > 0)
+            AddQuadUv(mesh, top, topUv, 1);
         else {
             const P3 flipped[4] = {top[1], top[0], top[3], top[2]};
             const double flippedUv[4][2] = {{u1, 0}, {u0, 0}, {u0, run * k}, {u1, run * k}};
             AddQuadUv(mesh, flipped, flippedUv, 1);
         }
         // Underside, eave board and the two verge edges.
-        mesh.AddPolygonFacing({{eave, south, zEave}, {eave, north, zEave}, {kRidgeX, north, zRidge}, {kRidgeX, south, zRidge}},
-                              {0, 0, -1}, 2, k);
-        mesh.AddPolygonFacing({{eave, south, zEave}, {eave, north, zEave}, {eave, north, zEave + kRoofThickness},
+        mesh.AddPolygonFacing(
+            {{eave, south, zEave}, {eave, north, zEave}, {kRidgeX, north, zRidge}, {kRidgeX, south, zRidge}},
+            {0, 0, -1}, 2, k);
+        mesh.AddPolygonFacing({{eave, south, zEave},
+                               {eave, north, zEave},
+                               {eave, north, zEave + kRoofThickness},
                                {eave, south, zEave + kRoofThickness}},
                               {side, 0, 0}, 4, k);
         for (double y : {south, north})
-            mesh.AddPolygonFacing({{eave, y, zEave}, {kRidgeX, y, zRidge}, {kRidgeX, y, zRidge + kRoofThickness},
+            mesh.AddPolygonFacing({{eave, y, zEave},
+                                   {kRidgeX, y, zRidge},
+                                   {kRidgeX, y, zRidge + kRoofThickness},
                                    {eave, y, zEave + kRoofThickness}},
                                   {0, y > kMid ? 1.0 : -1.0, 0}, 8, k);
     }
     // Ridge cap.
     const double capZ = RoofUnderside(kRidgeX) + kRoofThickness;
-    mesh.AddBox({kRidgeX - 0.05, south - 0.01, capZ - 0.04}, {kRidgeX + 0.05, north + 0.01, capZ + 0.03}, 16, k, 63, true);
+    mesh.AddBox({kRidgeX - 0.05, south - 0.01, capZ - 0.04}, {kRidgeX + 0.05, north + 0.01, capZ + 0.03}, 16, k, 63,
+                true);
     return mesh;
 }
 
@@ -203,8 +214,8 @@ MeshBuilder HouseWindowMesh(const std::vector<Wall>& walls)
         for (int i = 0; i < int(w.openings.size()); ++i) {
             if (i == w.door) continue;
             const MeshBuilder::Opening& o = w.openings[std::size_t(i)];
-            const P3 p[4] = {w.At(o.a0, o.b0, -kGlassDepth), w.At(o.a1, o.b0, -kGlassDepth), w.At(o.a1, o.b1, -kGlassDepth),
-                             w.At(o.a0, o.b1, -kGlassDepth)};
+            const P3 p[4] = {w.At(o.a0, o.b0, -kGlassDepth), w.At(o.a1, o.b0, -kGlassDepth),
+                             w.At(o.a1, o.b1, -kGlassDepth), w.At(o.a0, o.b1, -kGlassDepth)};
             const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             AddQuadUv(mesh, p, uv, 1);
         }
@@ -248,7 +259,7 @@ mesh3ds::Material TexturedMaterial(const std::string& name, const std::string& t
     return m;
 }
 
-} // namespace
+}  // namespace
 
 mesh3ds::Model MakeHouseModel()
 {
@@ -272,12 +283,9 @@ mesh3ds::Model MakeHouseModel()
     model.materials = {wall, roof, wood, door, glass, base, chimney};
 
     model.meshes = {
-        HouseWallMesh(walls).ToMesh("walls", "HOUSE_WALL"),
-        HouseRoofMesh().ToMesh("roof", "HOUSE_ROOF"),
-        HouseFrameMesh(walls).ToMesh("frames", "HOUSE_WOOD"),
-        HouseDoorMesh(walls[0]).ToMesh("door", "HOUSE_DOOR"),
-        HouseWindowMesh(walls).ToMesh("windows", "HOUSE_GLASS"),
-        HouseBaseMesh().ToMesh("base", "HOUSE_BASE"),
+        HouseWallMesh(walls).ToMesh("walls", "HOUSE_WALL"),      HouseRoofMesh().ToMesh("roof", "HOUSE_ROOF"),
+        HouseFrameMesh(walls).ToMesh("frames", "HOUSE_WOOD"),    HouseDoorMesh(walls[0]).ToMesh("door", "HOUSE_DOOR"),
+        HouseWindowMesh(walls).ToMesh("windows", "HOUSE_GLASS"), HouseBaseMesh().ToMesh("base", "HOUSE_BASE"),
         HouseChimneyMesh().ToMesh("chimneys", "HOUSE_CHIMNEY"),
     };
     // A lamp over the door and a camera looking at the front, as a modelling program leaves them.
@@ -347,8 +355,8 @@ double FigureDistance(P3 p)
     }
     // Feet in front of the hem.
     for (double side : {-1.0, 1.0}) {
-        const double foot = std::max(CapsuleDistance(p, {0.01, 0.05 * side, -0.975}, {0.085, 0.058 * side, -0.982}, 0.024, 0.02),
-                                     -1.0 - p.z);
+        const double foot = std::max(
+            CapsuleDistance(p, {0.01, 0.05 * side, -0.975}, {0.085, 0.058 * side, -0.982}, 0.024, 0.02), -1.0 - p.z);
         d = SmoothMin(d, foot, 0.015);
     }
     return d;
@@ -367,7 +375,8 @@ MeshBuilder SickleMesh()
     const double r = 0.011, z0 = -0.05, z1 = 0.1;
     for (int i = 0; i < sides; ++i) {
         const double a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
-        const P3 p0{hx + r * std::cos(a0), hy + r * std::sin(a0), z0}, p1{hx + r * std::cos(a1), hy + r * std::sin(a1), z0};
+        const P3 p0{hx + r * std::cos(a0), hy + r * std::sin(a0), z0},
+            p1{hx + r * std::cos(a1), hy + r * std::sin(a1), z0};
         const P3 q0{p0.x, p0.y, z1}, q1{p1.x, p1.y, z1};
         mesh.AddPolygonFacing({p0, p1, q1, q0}, {std::cos(a0 + kPi / sides), std::sin(a0 + kPi / sides), 0}, 1, 4.0);
     }
@@ -405,9 +414,11 @@ MeshBuilder SickleMesh()
         // Back (outer) and cutting (inner) edges.
         const P3 out{0, std::cos(0.5 * (a0 + a1)), std::sin(0.5 * (a0 + a1))};
         mesh.AddPolygonFacing({edge(a0, 0, 1), edge(a1, 0, 1), edge(a1, 0, -1), edge(a0, 0, -1)}, out, 8, 4.0);
-        mesh.AddPolygonFacing({edge(a0, w0, 1), edge(a1, w1, 1), edge(a1, w1, -1), edge(a0, w0, -1)}, out * -1.0, 16, 4.0);
+        mesh.AddPolygonFacing({edge(a0, w0, 1), edge(a1, w1, 1), edge(a1, w1, -1), edge(a0, w0, -1)}, out * -1.0, 16,
+                              4.0);
     }
-    mesh.AddPolygonFacing({edge(0, 0, 1), edge(0, 0, -1), edge(0, width(0), -1), edge(0, width(0), 1)}, {0, 0, -1}, 32, 4.0);
+    mesh.AddPolygonFacing({edge(0, 0, 1), edge(0, 0, -1), edge(0, width(0), -1), edge(0, width(0), 1)}, {0, 0, -1}, 32,
+                          4.0);
     return mesh;
 }
 
@@ -419,13 +430,13 @@ MeshBuilder PlinthMesh()
     return mesh;
 }
 
-} // namespace
+}  // namespace
 
 mesh3ds::Model MakeStatueModel()
 {
     // Polygonised finely, then thinned to the face budget where the surface is flattest.
-    const meshkit::Surface body = meshkit::Simplify(
-        meshkit::Polygonise(FigureDistance, {-0.2, -0.3, -1.04}, {0.2, 0.26, 0.08}, 0.011), 3400);
+    const meshkit::Surface body =
+        meshkit::Simplify(meshkit::Polygonise(FigureDistance, {-0.2, -0.3, -1.04}, {0.2, 0.26, 0.08}, 0.011), 3400);
     MeshBuilder figure = meshkit::BoxMapped(body, 1, 2.5);
     MeshBuilder plinth = PlinthMesh();
     MeshBuilder sickle = SickleMesh();

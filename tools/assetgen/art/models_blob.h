@@ -21,8 +21,8 @@ mesh3ds::Model MakeStatueModel();
 // A material picture of the two models: its path in the data folder (meshes/...) and its maker.
 struct MaterialPicture {
     const char* name;
-    int size;  // square, pixels
-    bool fine; // a bump or alpha picture: 4:4:4 and high quality so the channel read stays clean
+    int size;   // square, pixels
+    bool fine;  // a bump or alpha picture: 4:4:4 and high quality so the channel read stays clean
     std::function<Rgb()> make;
 };
 std::vector<MaterialPicture> BlobMaterialPictures();
