@@ -4,8 +4,9 @@
 // lower left, one texel per window pixel), so the fragment's own window position addresses the
 // scene directly behind it. The view ray is bent by the bumped normal (a lens: the edge of the
 // bulb pulls in the picture from further out, with a little dispersion), the rim reflects what
-// lies beside the bulb on screen (Fresnel), and two highlights sit on it: a round one from the
-// light at the eye and a long vertical streak from a high window, stretched across the tangent.
+// lies beside the bulb on screen (Fresnel) with a faint soap-film shimmer, and two highlights sit
+// on it: a round one from the light at the eye and a long streak from a high window, stretched
+// across the tangent so it runs along the flutes.
 // Colour comes from the material picture ("texture2"), never from the vertex colour.
 
 uniform sampler2D decal;     // the frame so far
@@ -47,13 +48,16 @@ void main()
     float facing = clamp(dot(nb, v), 0.0, 1.0);
     float fresnel = 0.04 + 0.96 * pow(1.0 - facing, 5.0);
 
-    // Refraction through the bulb: the part of the normal across the view ray bends it inwards.
+    // Refraction through the thin-walled bulb: the part of the normal across the view ray bends
+    // it inwards, gently in the middle and strongly towards the rim where the ray crosses the
+    // glass at a slant; red bends least, blue most.
     vec3 across = nb - v * dot(nb, v);
+    vec3 bend = across * (0.12 + 0.5 * dot(across, across));
     vec3 tint = texture2D(texture2, uv).rgb;
     vec3 through;
-    through.r = texture2D(decal, FrameAt(-0.50 * across)).r;
-    through.g = texture2D(decal, FrameAt(-0.56 * across)).g;
-    through.b = texture2D(decal, FrameAt(-0.63 * across)).b;
+    through.r = texture2D(decal, FrameAt(-0.90 * bend)).r;
+    through.g = texture2D(decal, FrameAt(-1.00 * bend)).g;
+    through.b = texture2D(decal, FrameAt(-1.12 * bend)).b;
     // Thicker glass at grazing angles swallows a little light.
     through *= tint * (0.72 + 0.28 * facing);
 
@@ -69,7 +73,11 @@ void main()
     float streak = pow(sqrt(max(1.0 - th * th, 0.0)), 90.0) * smoothstep(0.0, 0.25, dot(nb, kWindow)) * 0.9;
     float rim = pow(1.0 - facing, 3.0) * 0.12;
 
+    // A soap-film shimmer of colours where the glass turns away from the eye.
+    vec3 film = 0.5 + 0.5 * cos(6.2831853 * (vec3(0.0, 0.33, 0.67) + 2.2 * (1.0 - facing) + 0.3 * bump.x));
+
     vec3 colour = through * (1.0 - fresnel) + beside * fresnel * 0.9;
+    colour += film * (fresnel * 0.3 + rim * 0.6);
     colour += vec3(1.0, 0.98, 0.94) * spot + vec3(0.85, 0.92, 1.0) * streak + vec3(0.35, 0.45, 0.6) * rim;
     gl_FragColor = vec4(colour, 1.0);
 }

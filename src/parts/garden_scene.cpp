@@ -778,8 +778,6 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
         context.onlyMesh = -1;
         mt.applyAxes = false;
     }
-    glDisable(GL_CULL_FACE);
-    DisableProfiles(context);
 }
 
 }  // namespace
@@ -806,5 +804,7 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
     DrawPetals(context, t);
     DrawStrandsAndStems(context, t);
     DrawGlassRow(context, part, t);
+    glDisable(GL_CULL_FACE);
+    DisableProfiles(context);
     glPopMatrix();  // the set-up's
 }
