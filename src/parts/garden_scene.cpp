@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,41 @@ double SineSquared(double x)
 }
 
 void Vertex(const Vec3& v) { glVertex3f(v.x, v.y, v.z); }
+
+// Coloured points gathered on the CPU and sent in one array draw: the same points, colours and
+// order as glBegin(GL_POINTS) with a glColor per point, with far less work per point. One buffer
+// serves every batch (the storage stays allocated from frame to frame).
+class PointBatch {
+public:
+    void Add(const Vec3& p, double r, double g, double b)
+    {
+        positions_.insert(positions_.end(), {p.x, p.y, p.z});
+        colours_.insert(colours_.end(), {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f});
+    }
+    void Draw()
+    {
+        if (!positions_.empty()) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+            glColorPointer(4, GL_FLOAT, 0, colours_.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(positions_.size() / 3));
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+        }
+        positions_.clear();
+        colours_.clear();
+    }
+
+private:
+    std::vector<float> positions_, colours_;
+};
+
+PointBatch& Points()
+{
+    static PointBatch batch;
+    return batch;
+}
 
 // Depth test, blending and alpha test on (alpha above 0.07), depth writes on: the moons' state.
 void MoonState()
@@ -327,14 +363,12 @@ void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
             std::min(2.1333333333333333 * std::pow(2.24 * g * g, 2.0) * (4.0 * Max0((t - 34.0) * 0.4) + 1.0), 1.45);
         if (t > 18.0 && t < 31.0) f = std::min(f + std::sin(kPi * Clamp((t - 18.0) * 0.09)), 1.7);
         BindTextureSlot(context, 120 + static_cast<int>(std::trunc(16.0 * f)));
-        glBegin(GL_POINTS);
         for (int m = 0; m < perBatch; ++m) {
             const GardenParticle& p = cloud.particles[static_cast<std::size_t>(std::min(1000 * j + m, n - 1))];
             k += 0.00005;
-            glColor4d(p.colour.x * k, p.colour.y * k, p.colour.z * k, 1.0);
-            Vertex(p.position);
+            Points().Add(p.position, p.colour.x * k, p.colour.y * k, p.colour.z * k);
         }
-        glEnd();
+        Points().Draw();
     }
     DisablePointSprites();
     glDisable(GL_ALPHA_TEST);
@@ -397,16 +431,14 @@ void DrawSpherePoints(ShowContext& context, HangingGardenPart& part, double t)
             BindTextureSlot(context, 120 + static_cast<int>(std::trunc(20.0 * h)));
             S *= 1.0 - Max0((t - 67.0) * 0.03);
             EnablePointSprites((1.0 - S) * 0.03 + 0.0007);
-            glBegin(GL_POINTS);
             for (int m = 0; m < perBatch; ++m) {
                 const GardenParticle& p =
                     part.spherePoints[static_cast<std::size_t>(std::min(1000 * (f - 2) + m, kSpherePoints - 1))];
                 if (!(p.colour.y > 0.0f)) continue;  // never entered yet
                 const double b = p.colour.x;
-                glColor4d(4.2 * b, 1.38 * b, 1.08 * b, 1.0);
-                Vertex(p.position);
+                Points().Add(p.position, 4.2 * b, 1.38 * b, 1.08 * b);
             }
-            glEnd();
+            Points().Draw();
             DisablePointSprites();
         }
         glDepthMask(GL_TRUE);
