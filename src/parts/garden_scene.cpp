@@ -357,15 +357,24 @@ void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
     const double c = cloud.fill;
     const int batches = static_cast<int>(std::ceil(20.0 * share));
     const int perBatch = static_cast<int>(std::ceil(1000.0 * c));
+    constexpr int kRepeatsShown = 256;  // of each batch's run of repeats (see below)
     for (int j = 0; j < batches && n > 0; ++j) {
         const double g = Clamp(j / 17.0);
         double f =
             std::min(2.1333333333333333 * std::pow(2.24 * g * g, 2.0) * (4.0 * Max0((t - 34.0) * 0.4) + 1.0), 1.45);
         if (t > 18.0 && t < 31.0) f = std::min(f + std::sin(kPi * Clamp((t - 18.0) * 0.09)), 1.7);
         BindTextureSlot(context, 120 + static_cast<int>(std::trunc(16.0 * f)));
+        // Past the last particle a batch repeats it, each copy a shade brighter, with the batch's
+        // one picture. Blended over itself the sprite forgets what lay under it within a few
+        // dozen copies (its alpha passes the test only above 0.24), so only the last copies of a
+        // batch's run can show: the earlier ones are skipped.
+        const int runEnd = 1000 * j + perBatch;
+        const int shownFrom = std::max(n, runEnd - kRepeatsShown);
         for (int m = 0; m < perBatch; ++m) {
-            const GardenParticle& p = cloud.particles[static_cast<std::size_t>(std::min(1000 * j + m, n - 1))];
+            const int index = 1000 * j + m;
             k += 0.00005;
+            if (index >= n && index < shownFrom) continue;
+            const GardenParticle& p = cloud.particles[static_cast<std::size_t>(std::min(index, n - 1))];
             Points().Add(p.position, p.colour.x * k, p.colour.y * k, p.colour.z * k);
         }
         Points().Draw();
