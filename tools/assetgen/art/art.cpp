@@ -6,6 +6,7 @@
 #include "art/models.h"
 #include "art/models_blob.h"
 #include "art/pictures.h"
+#include "art/tentacle_models.h"
 #include "art/texture_ops.h"
 #include "writers/jpeg_writer.h"
 #include "writers/png_writer.h"
@@ -201,6 +202,7 @@ bool GenerateArt(const std::string& outDir)
         ok = saved && ok;
     }
     ok = CopyFont(root / "meshes") && ok;
+    ok = WriteTentacleSceneModels((root / "meshes").string()) && ok;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::printf("quillaby-assetgen: %zu pictures, %zu models and the font written to %s in %.1f s (%.1f s of processor time)\n",
