@@ -2,16 +2,9 @@
 #include "parts/tentacle_timing.h"
 
 #include "render/ease.h"
+#include "render/scene_math.h"
 
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-double Clamp(double x) { return std::clamp(x, 0.0, 1.0); }
-double Max0(double x) { return std::max(x, 0.0); }
-
-} // namespace
 
 void TentacleClock::Advance(double frameDelta)
 {

@@ -1,0 +1,41 @@
+// The closing scene's main layer (a scene callback) and the pieces it is built from: text along a
+// path, the wall panel, the curling strips over it, and the vines.
+#pragma once
+
+#include "parts/tentacle_part.h"
+#include "render/vec3.h"
+
+#include <vector>
+
+struct ShowContext;
+struct SplinePath;
+
+// Draws the part's main layer: nothing while the part only warms up. Advances the shot clock
+// and, at a cut, copies the picture drawn so far into the wall picture.
+void DrawMainLayer(ShowContext& context, TentaclePart& part);
+
+// One line of lit glyphs along path, from parameter spacing x position on, each glyph swelling
+// slightly; runs of two or three spaces switch between the warm (even phase) and cold colour.
+// Takes three draws of the random sequence per character.
+void TextOnPath(int phase, ShowContext& context, double position, double spacing, const SplinePath& path,
+                const char* text);
+
+// One credit word of set 0 or 1 on row g (1 top .. -1 bottom), letter by letter from the current
+// origin: black silhouettes growing in and out at their own times (five or six draws of the
+// random sequence per letter). A letter whose size is 0.01 or less is skipped with its advance.
+void DrawCreditWord(ShowContext& context, int set, int g, double T, const char* word);
+
+// The 10 x 10 panel quad at y = -0.02 (x 0..10, z -5..5) showing the 800 x 600 part of a capture.
+void DrawWallPanel();
+
+// Twenty strips over the panel with the bound texture, each curling upward from a random point
+// (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
+// draws of the random sequence per strip.
+void PeelStrips(bool scaled, double peel, double T);
+
+// One vine of 40 segments (quads, inside the caller's glBegin(GL_QUADS)) from start along
+// direction, winding, with a five-petal flower at its end whose tip goes into tips; top-level
+// vines (depth 0) branch twice. Re-seeds the random sequence; after a branch the sequence goes on
+// from where the branch left it.
+void GrowVine(std::vector<VineTip>& tips, double phase, double progress, Vec3 start, Vec3 direction, int depth,
+              int seedIndex, double petalAngle);

@@ -1,0 +1,201 @@
+// The closing scene in the real show window and render target, with the generated data: warm-up
+// frames leave the window as it was, the first active frame's fourfold step and the scaled frame
+// time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
+// its own way), the cuts that paste the picture on the walls and none after the second, the late
+// flag from T = 53. Also a credit word's letters that have not grown take no room.
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "mesh/model_renderer.h"
+#include "parts/tentacle_layer.h"
+#include "parts/tentacle_part.h"
+#include "parts/tentacle_texts.h"
+#include "platform/window.h"
+#include "render/outline_text.h"
+#include "render/random.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
+#include "render/texture_slots.h"
+#include "support/gl_fixture.h"
+
+#include <gtest/gtest.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int kNoProgram = 990;   // an empty program slot: the object matrix is built, set nowhere
+
+bool OpenShow()
+{
+    static const bool open = [] {
+        std::filesystem::current_path(QUILLABY_BINARY_DIR);   // the generated data folder
+        if (!std::filesystem::exists("meshes/tentacle.3ds")) return false;
+        if (!StartVideo() || !CreatePlatformWindow("tentacle test", 800, 600, false) || !CreateWindowContext() ||
+            !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
+            return false;
+        showContext.screenMode = 2;
+        CreateOutlineFont(showContext);
+        CreateRenderTarget(renderTarget);
+        LoadFilmTexture(showContext);
+        return true;
+    }();
+    return open;
+}
+
+std::vector<std::uint8_t> WindowPicture()
+{
+    ReturnToWindow(showContext, renderTarget);
+    std::vector<std::uint8_t> rgba(800 * 600 * 4);
+    ReadShowFrame(rgba.data());
+    return rgba;
+}
+
+std::vector<std::uint8_t> Texture(int slot)
+{
+    int w = 0, h = 0;
+    return testgl::ReadTexture(SlotTexture(showContext, slot), &w, &h);
+}
+
+bool AllZero(const std::vector<std::uint8_t>& rgba)
+{
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i] | rgba[i + 1] | rgba[i + 2]) return false;
+    return true;
+}
+
+std::array<GLfloat, 16> ObjectMatrix(int copy, double T)
+{
+    TurnTentacle(showContext.modelTransform, copy, T);
+    SetModelObjectMatrix(showContext, kTentacleModelSlot, 0, 0.0, kNoProgram);
+    std::array<GLfloat, 16> m;
+    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    return m;
+}
+
+TEST(TentaclePartShow, FromWarmUpThroughBothCutsToTheLateFlag)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    ClearHandOverFlags();
+    TentaclePart& part = *CreateTentaclePart();
+    part.Load(showContext);
+    frameInput.aux = -1.0;
+
+    // Warm-up: frames pass, the window keeps what it had, the frame time is not touched.
+    ReturnToWindow(showContext, renderTarget);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<std::uint8_t> before = WindowPicture();
+    handOverFlags.tentaclePrepare = 1;
+    for (int i = 0; i < 6; ++i) {
+        partsDrawnBits = 0;
+        double frameTime = 0.5;
+        part.Draw(frameTime, renderTarget, showContext, frameInput);
+        EXPECT_EQ(frameTime, 0.5);
+        EXPECT_EQ(partsDrawnBits & kTentacleBit, 0);
+    }
+    EXPECT_DOUBLE_EQ(part.prewarmTime, 3.0);
+    EXPECT_EQ(WindowPicture(), before);
+    EXPECT_EQ(frameInput.aux, -1.0);
+    EXPECT_EQ(part.LocalTime(), 0.0);
+
+    // The glass box hands over and leaves axis replacement on; the first active frame steps four
+    // times its scaled delta and the caller's frame time holds the scaled value.
+    handOverFlags.tentaclePrepare = 0;
+    handOverFlags.tentacleActive = 1;
+    showContext.modelTransform.applyAxes = true;
+    showContext.modelTransform.axisX = Vec3(1, 0, 0);
+    showContext.modelTransform.axisY = Vec3(0, 0, 1);
+    showContext.modelTransform.axisZ = Vec3(0, -1, 0);
+    double frameTime = 0.04;
+    part.Draw(frameTime, renderTarget, showContext, frameInput);
+    EXPECT_DOUBLE_EQ(frameTime, 0.04 * 0.95);
+    EXPECT_DOUBLE_EQ(part.LocalTime(), 4 * 0.04 * 0.95);
+    EXPECT_DOUBLE_EQ(frameInput.aux, part.LocalTime());
+    EXPECT_NE(partsDrawnBits & kTentacleBit, 0);
+    EXPECT_FALSE(showContext.modelTransform.applyAxes);
+    EXPECT_NE(WindowPicture(), before);
+
+    // The two tentacles' object matrices differ and change with time.
+    const auto first = ObjectMatrix(0, 3.0), second = ObjectMatrix(1, 3.0), later = ObjectMatrix(0, 4.0);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, later);
+
+    // The tentacle layer stays blank while T <= 2, then holds the tentacles.
+    while (part.LocalTime() + 0.5 * 0.95 <= 2.0) {
+        frameTime = 0.5;
+        part.Draw(frameTime, renderTarget, showContext, frameInput);
+    }
+    EXPECT_TRUE(AllZero(Texture(kTentacleLayerSlot))) << "T " << part.LocalTime();
+    frameTime = 0.5;
+    part.Draw(frameTime, renderTarget, showContext, frameInput);
+    ASSERT_GT(part.LocalTime(), 2.0);
+    EXPECT_FALSE(AllZero(Texture(kTentacleLayerSlot)));
+
+    // The cuts: each pastes the frame on the walls; after the second the walls keep their picture.
+    EXPECT_TRUE(AllZero(Texture(part.wallPictureSlot)));
+    std::vector<double> cuts;
+    int shot = part.shots.shot;
+    while (part.shots.shot < 2) {
+        frameTime = 0.5;
+        part.Draw(frameTime, renderTarget, showContext, frameInput);
+        if (part.shots.shot != shot) {
+            cuts.push_back(part.LocalTime());
+            shot = part.shots.shot;
+            EXPECT_FALSE(AllZero(Texture(part.wallPictureSlot)));
+        }
+    }
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_NEAR(cuts[0], 7.0 + 3 * 0.038, 0.5);
+    const std::vector<std::uint8_t> walls = Texture(part.wallPictureSlot);
+    for (int i = 0; i < 3; ++i) {
+        frameTime = 0.5;
+        part.Draw(frameTime, renderTarget, showContext, frameInput);
+    }
+    EXPECT_EQ(part.shots.shot, 2);
+    EXPECT_EQ(Texture(part.wallPictureSlot), walls);
+
+    // Late from T = 53 on.
+    part.clock.clockSum = 52.9;
+    frameTime = 0.04;
+    part.Draw(frameTime, renderTarget, showContext, frameInput);
+    EXPECT_FALSE(handOverFlags.tentacleLate);
+    part.clock.clockSum = 53.0;
+    frameTime = 0.04;
+    part.Draw(frameTime, renderTarget, showContext, frameInput);
+    EXPECT_TRUE(handOverFlags.tentacleLate);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ClearHandOverFlags();
+}
+
+TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    const char* word = kCreditWords[0][2];   // "Development", the bottom row of set 0
+    auto advanceAt = [&](double T) {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        SeedRandom(7);
+        DrawCreditWord(showContext, 0, -1, T, word);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glPopMatrix();
+        return m[12];
+    };
+    EXPECT_EQ(advanceAt(31.0), 0.0f);   // before any letter grows: nothing drawn, no room taken
+    EXPECT_EQ(advanceAt(52.0), 0.0f);   // all gone again
+    // Fully grown (size 1 +- 0.05 each): the word takes its advance, less 0.03 per letter.
+    const double full = TextAdvance(showContext.glyphMetrics, word) - 0.03 * std::strlen(word);
+    EXPECT_NEAR(advanceAt(38.0), full, 0.06 * full);
+}
+
+} // namespace
