@@ -7,6 +7,7 @@
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/blob_part.h"
+#include "parts/tentacle_part.h"
 #include "render/vec3.h"
 
 #include <charconv>
@@ -56,6 +57,13 @@ std::string LocalTimesJson()
     return json + "}";
 }
 
+// The closing scene's camera shot (0..2), when that part is loaded.
+void AddTentacleShot(TraceLine& line)
+{
+    for (const ShowPart* part : partTable.draw)
+        if (const auto* tentacle = dynamic_cast<const TentaclePart*>(part)) line.Add("shot", tentacle->shots.shot);
+}
+
 void FillTraceLine(TraceLine& line)
 {
     line.Add("frame", clockState.framesRun);
@@ -76,6 +84,7 @@ void FillTraceLine(TraceLine& line)
     for (const NamedHandOverFlag& flag : kHandOverFlagNames) line.Add(flag.name, handOverFlags.*flag.flag != 0);
     line.Add("blobCaptures", BlobCapturesTaken());  // frame captures of the blob scene's zoom
     line.AddJson("localTime", LocalTimesJson());
+    AddTentacleShot(line);
 }
 
 }  // namespace
