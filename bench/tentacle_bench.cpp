@@ -78,7 +78,7 @@ void BM_TentacleFrame(benchmark::State& state)
     tentaclePhaseTimes = &phases;
     std::vector<double> total, layers, glow, composite;
     for (auto _ : state) {
-        PlaceAt(T);   // every frame shows the same moment
+        PlaceAt(T);  // every frame shows the same moment
         double still = 0.0;
         glFinish();
         const auto start = std::chrono::steady_clock::now();
@@ -101,6 +101,6 @@ void BM_TentacleFrame(benchmark::State& state)
 
 BENCHMARK(BM_TentacleFrame)->Arg(5)->Arg(36)->Arg(54)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -24,8 +24,8 @@
 #include "render/texture_slots.h"
 #include "render/vec3.h"
 
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstring>
@@ -66,7 +66,7 @@ SplinePath GreetingPath(int g, int shot)
     const float y = 0.8f * static_cast<float>(g);
     static const float kLoop[6][2] = {{26, -3}, {3, -3}, {-3, -3}, {-3, 3}, {3, 3}, {26, 3}};
     static const float kRun[6][2] = {{30, -3}, {20, -3}, {0, -3}, {-10, -3}, {-20, -3}, {-30, -3}};
-    const float (*points)[2] = shot == 2 ? kRun : kLoop;
+    const float(*points)[2] = shot == 2 ? kRun : kLoop;
     for (int i = 0; i < 6; ++i) path.AddKey(Vec3(points[i][0], y, points[i][1]));
     return path;
 }
@@ -77,7 +77,7 @@ void DrawGreetings(ShowContext& context, const TentaclePart& part, double T)
     for (int g = 0; g < 3; ++g) {
         SeedRandom(100000);
         DiscardRandom(10000);
-        DiscardRandom(2);   // two draws that are not used
+        DiscardRandom(2);  // two draws that are not used
         SplinePath path = GreetingPath(g, part.shots.shot);
         static const Vec3 kLightDirections[3] = {Vec3(0, -1, 0), Vec3(0, 1, 0), Vec3(0, 0, -1)};
         context.lightDirection = kLightDirections[part.shots.shot];
@@ -97,34 +97,34 @@ void PlacePanel(int k)
 {
     const float s = 1.6275f;
     switch (k) {
-    case 0:
-        glTranslatef(-8.14f, 9.87f, 0);
-        glScalef(s, s, s);
-        break;
-    case 2:
-        glTranslatef(-8.14f, 0, 9.764f);
-        glScalef(s, s, s);
-        glRotatef(90, 1, 0, 0);
-        break;
-    case 3:
-        glTranslatef(-8.14f, 0, -9.764f);
-        SeedRandom(45400);
-        glScalef(s, s, s);
-        glRotatef(-90, 1, 0, 0);
-        break;
-    case 4:
-        glScalef(1, -1, 1);
-        glTranslatef(9.764f, 8.47f, 0);
-        glScalef(s, s, -s);
-        glRotatef(-90, 0, 0, 1);
-        break;
-    case 5:
-        glTranslatef(-9.764f, 8.47f, 0);
-        glScalef(-s, s, s);
-        glRotatef(-90, 0, 0, 1);
-        break;
-    default:
-        break;
+        case 0:
+            glTranslatef(-8.14f, 9.87f, 0);
+            glScalef(s, s, s);
+            break;
+        case 2:
+            glTranslatef(-8.14f, 0, 9.764f);
+            glScalef(s, s, s);
+            glRotatef(90, 1, 0, 0);
+            break;
+        case 3:
+            glTranslatef(-8.14f, 0, -9.764f);
+            SeedRandom(45400);
+            glScalef(s, s, s);
+            glRotatef(-90, 1, 0, 0);
+            break;
+        case 4:
+            glScalef(1, -1, 1);
+            glTranslatef(9.764f, 8.47f, 0);
+            glScalef(s, s, -s);
+            glRotatef(-90, 0, 0, 1);
+            break;
+        case 5:
+            glTranslatef(-9.764f, 8.47f, 0);
+            glScalef(-s, s, s);
+            glRotatef(-90, 0, 0, 1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -160,7 +160,7 @@ void DrawSky(const ShowContext& context, double T)
     glPushMatrix();
     glLoadIdentity();
     context.ApplyCamera();
-    const double M = SkyShade(T);   // negative later: the colour clamps to black
+    const double M = SkyShade(T);  // negative later: the colour clamps to black
     glColor3d(0.12 * M, 0.15 * M, 0.14 * M);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
@@ -178,7 +178,7 @@ void BuildRibbonSpine(SplinePath& path, double T)
 {
     SeedRandom(10000);
     SeedRandom(10012);
-    RandomVector();   // not used
+    RandomVector();  // not used
     for (int i = 0; i < 80; ++i) {
         const double alpha = 0.2 * T + 2.4 * i;
         Vec3 p(static_cast<float>(std::sin(alpha)), static_cast<float>(2.0 * Random01() - 1.0),
@@ -210,12 +210,12 @@ void DrawRibbons(const ShowContext& context, double T)
     const GLuint streak = SlotTexture(context, kStreakSlot);
     for (int i = 0; i < 90; ++i) {
         const double e = 1.02 * std::sin((2.0 * Random01() + 1.0) * T * 0.3);
-        const double spark = std::pow(e, 30.0);   // flashes as e nears 1
+        const double spark = std::pow(e, 30.0);  // flashes as e nears 1
         double d = (spark + 0.1) * Clamp(T - 0.08 * i);
         const double offset = 100.0 * Random01();
         const double u0 = (Random01() + 1.0) * T * 0.12 - offset;
         const double u1 = u0 + 0.07;
-        const double P = Clamp((T - 0.5) * 0.75);   // length grows 0.5..1.83
+        const double P = Clamp((T - 0.5) * 0.75);  // length grows 0.5..1.83
         d = d * Clamp((T - 2.15) * 0.5);
         const int segments = static_cast<int>(std::trunc(10.0 * P));
         glColor3d(0.08 * d, 0.06 * d, 0.04 * d);
@@ -244,7 +244,7 @@ void DrawCredits(ShowContext& context, double T)
         for (int g = -1; g <= 1; ++g) {
             const char* word = kCreditWords[set][1 - g];
             glPushMatrix();
-            Random01();   // not used
+            Random01();  // not used
             glTranslated(-0.25, 0.82 * g - 0.3, -3.0);
             glTranslated(CentringShift(context.glyphMetrics, word), 0.0, 0.0);
             DrawCreditWord(context, set, g, T, word);
@@ -279,7 +279,8 @@ void DrawVines(ShowContext& context, TentaclePart& part, double T)
             {
                 const Vec3 direction(static_cast<float>(Random01()), 0.0f, 0.0f);
                 const double phase = 0.5 * Random01() * T;
-                GrowVine(part.tipList, phase, p, Vec3(-5.0f, static_cast<float>(r - 2), 0.0f), direction, 0, 4 * r + g, 0.6 * T);
+                GrowVine(part.tipList, phase, p, Vec3(-5.0f, static_cast<float>(r - 2), 0.0f), direction, 0, 4 * r + g,
+                         0.6 * T);
             }
             glEnd();
             DiscardRandom(skip);
@@ -287,7 +288,8 @@ void DrawVines(ShowContext& context, TentaclePart& part, double T)
                 glBegin(GL_QUADS);
                 const Vec3 direction(static_cast<float>(-Random01()), 0.0f, 0.0f);
                 const double phase = 0.5 * Random01() * T;
-                GrowVine(part.tipList, phase, p, Vec3(6.0f, static_cast<float>(r - 2), 0.0f), direction, 0, 4 * r + g, 0.6 * T);
+                GrowVine(part.tipList, phase, p, Vec3(6.0f, static_cast<float>(r - 2), 0.0f), direction, 0, 4 * r + g,
+                         0.6 * T);
                 glEnd();
             }
         }
@@ -307,7 +309,7 @@ void DrawVines(ShowContext& context, TentaclePart& part, double T)
     glPopMatrix();
 }
 
-} // namespace
+}  // namespace
 
 void TextOnPath(int phase, ShowContext& context, double position, double spacing, const SplinePath& path,
                 const char* text)
@@ -323,7 +325,8 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
         Random01();
         Random01();
         const double c = Random01();
-        const double w = std::pow(1.0 + 0.13 * std::sin((c + 1.0) * position * 0.9 + 0.3 * static_cast<double>(i)), 2.0);
+        const double w =
+            std::pow(1.0 + 0.13 * std::sin((c + 1.0) * position * 0.9 + 0.3 * static_cast<double>(i)), 2.0);
         if (i > 0) {
             x += context.glyphMetrics[static_cast<unsigned char>(text[i - 1])].cellIncX * (2.0 - w);
             // Runs of two or three spaces switch between the warm and the cold colour.
@@ -353,9 +356,9 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
         glMultMatrixf(frame);
         const double m = w * w;
         if (phase % 2 == 0)
-            context.SetMaterialColours(0.15 * m, 0.06 * m, 0.07 * m * m, 3.0 * m, 1.5 * m, m);   // warm
+            context.SetMaterialColours(0.15 * m, 0.06 * m, 0.07 * m * m, 3.0 * m, 1.5 * m, m);  // warm
         else
-            context.SetMaterialColours(0.05 * m, 0.06 * m, 0.07 * m * m, m, 2.5 * m, 3.0 * m);   // cold
+            context.SetMaterialColours(0.05 * m, 0.06 * m, 0.07 * m * m, m, 2.5 * m, 3.0 * m);  // cold
         context.ApplyMaterial();
         CallGlyph(context.fontListBase, static_cast<unsigned char>(text[i]));
         glPopMatrix();
@@ -370,7 +373,7 @@ void DrawCreditWord(ShowContext& context, int set, int g, double T, const char* 
     glPushAttrib(GL_LIST_BIT);
     glListBase(context.fontListBase);
     for (std::size_t i = 0; word[i]; ++i) {
-        Random01();   // not used
+        Random01();  // not used
         context.SetMaterialColours(0, 0, 0, 0, 0, 0);
         context.ApplyMaterial();
         context.ApplyLight();
@@ -428,7 +431,7 @@ void PeelStrips(bool scaled, double peel, double T)
         const double baseR = h * (1.8 - tint) * base, baseG = h * base, baseB = h * (1.0 + 0.6 * tint) * base;
         const double randR = 0.2 + 0.8 * c3, randG = 0.2 + 0.8 * c2, randB = 0.2 + 0.8 * c1;
         glColor3d(randR + (baseR - randR) * mix, randG + (baseG - randG) * mix, randB + (baseB - randB) * mix);
-        const double B = peel * (4.0 * Random01() + 0.5);   // where the strip starts to curl
+        const double B = peel * (4.0 * Random01() + 0.5);  // where the strip starts to curl
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         const double z = 0.5 * i - 5.0;
         glBegin(GL_QUAD_STRIP);
@@ -461,7 +464,7 @@ void GrowVine(std::vector<VineTip>& tips, double phase, double progress, Vec3 st
     DiscardRandom(1000);
     const int branchA = NextRandom() % 50;
     const int branchB = NextRandom() % 50;
-    NextRandom();   // not used
+    NextRandom();  // not used
     const double amplitude = 2.0 * Random01();
     Vec3 q = start;
     Vec3 D = direction.Add(Vec3(0.0f, 0.1f, 0.0f));
@@ -476,7 +479,7 @@ void GrowVine(std::vector<VineTip>& tips, double phase, double progress, Vec3 st
             glVertex3f(q.x, q.y + o, q.z);
         }
         q = q.Add(D.Scale(0.3f));
-        RotateEuler(&D, 0.0, 0.0, amplitude * 0.05 * std::sin(4.39822971502571 * s + phase));   // winding
+        RotateEuler(&D, 0.0, 0.0, amplitude * 0.05 * std::sin(4.39822971502571 * s + phase));  // winding
         if (visible) {
             glVertex3f(q.x, q.y + o, q.z);
             glVertex3f(q.x, q.y - o, q.z);
@@ -507,7 +510,7 @@ void GrowVine(std::vector<VineTip>& tips, double phase, double progress, Vec3 st
 
 void DrawMainLayer(ShowContext& context, TentaclePart& part)
 {
-    if (handOverFlags.tentaclePrepare) return;   // warm-up: the pass runs, nothing is drawn
+    if (handOverFlags.tentaclePrepare) return;  // warm-up: the pass runs, nothing is drawn
     const double T = part.LocalTime();
 
     SetUp(context);
@@ -521,7 +524,7 @@ void DrawMainLayer(ShowContext& context, TentaclePart& part)
     DrawRibbons(context, T);
     DrawCredits(context, T);
     glEnable(GL_DEPTH_TEST);
-    glPopMatrix();   // the set-up's
+    glPopMatrix();  // the set-up's
     DrawVines(context, part, T);
 
     // The shot clock; at a cut the picture just drawn becomes the wall panels' picture.

@@ -19,8 +19,8 @@
 #include "render/texture_slots.h"
 #include "render/vec3.h"
 
-#include <epoxy/gl.h>
 #include <GL/glu.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cmath>
@@ -58,7 +58,7 @@ void CreateClampedBlank(ShowContext& context, int slot, int size)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 }
 
-} // namespace
+}  // namespace
 
 CameraRecord ShotCamera(const ShotClock& shots, double T)
 {
@@ -66,10 +66,10 @@ CameraRecord ShotCamera(const ShotClock& shots, double T)
     // Every shot starts from this view and eases into its own moving camera within 1.28 s.
     const CameraRecord start = Camera(20.31125, 0, 0, 0, 0, 0, 0, 1, 0);
     CameraRecord a;
-    if (shots.shot == 0)   // an arc around the cube from below, looking at a wandering point
+    if (shots.shot == 0)  // an arc around the cube from below, looking at a wandering point
         a = Camera(28 * std::sin(1.1 - 0.4 * m), -3, 28 * std::cos(1.1 - 0.45 * m), 7 * std::sin(0.3 * T),
                    7 * std::sin(0.23 * T), 7 * std::sin(0.43 * T), 0, 1, 0.2);
-    else if (shots.shot == 1)   // rising in a spiral, looking at the cube
+    else if (shots.shot == 1)  // rising in a spiral, looking at the cube
         a = Camera(23 * std::sin(0.4 * m + 2.7), 4 * m + 8, 23 * std::cos(0.45 * m + 2.7), 0, 0, 0, 0, 1, 0);
     else
         a = Camera(0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -95,10 +95,7 @@ TentaclePart* CreateTentaclePart()
     return &part;
 }
 
-void TentaclePart::SetLocalTime(double& time)
-{
-    clock.localTime = time;
-}
+void TentaclePart::SetLocalTime(double& time) { clock.localTime = time; }
 
 void TentaclePart::Load(ShowContext& context)
 {
@@ -120,9 +117,9 @@ void TentaclePart::Load(ShowContext& context)
         CreateClampedBlank(context, mainGlowSlot, 128);
     }
 
-    static const char* const kNightFaces[6] = {
-        "textures/1night_posx.jpg", "textures/1night_negx.jpg", "textures/1night_posy.jpg",
-        "textures/1night_negy.jpg", "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+    static const char* const kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                               "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                               "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
     for (int i = 0; i < 6; ++i) LoadTexture(context, kNightFaces[i], kNightSkySlot + i);
     LoadTexture(context, "textures/blob41b.jpg", kFlowerGlowSlot);
     LoadTexture(context, "textures/gradient13a.jpg", kStreakSlot);
@@ -158,8 +155,8 @@ void TentaclePart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
         // Warm-up: the passes run before the first real frame; the main layer draws nothing yet
         // and the glow goes to a slot no texture was made for, so nothing shows.
         if (WarmUpScenePass(prewarmTime))
-            RenderPassToTexture(context, target, [&] { DrawMainLayer(context, *this); }, 0, context.camera.eye, 800,
-                                kMainLayerSlot);
+            RenderPassToTexture(
+                context, target, [&] { DrawMainLayer(context, *this); }, 0, context.camera.eye, 800, kMainLayerSlot);
         if (WarmUpGlowPass(prewarmTime))
             GlowPass(context, target, kMainLayerSlot, kWarmUpGlowSlot, 128, 0.8, 1, kBlurProgramSlot);
         prewarmTime += frameTime;
@@ -187,7 +184,7 @@ void TentaclePart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     // Colour too: the zoom blur's smallest copy leaves a thin border that must not show an older
     // frame when no part before this one cleared the window.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();   // popped after the composite, back in the window's context
+    glPushMatrix();  // popped after the composite, back in the window's context
 
     SetUpView(context, T);
     if (tentaclePhaseTimes) PhaseMark();
@@ -224,12 +221,13 @@ void TentaclePart::SetUpView(ShowContext& context, double T)
 void TentaclePart::RenderLayers(ShowContext& context, RenderTarget& target, double T)
 {
     if (TentacleLayerDrawn(T)) {
-        RenderPassToTexture(context, target, [&] { DrawTentacleLayer(context, *this); }, 0, context.camera.eye, 512,
-                            kTentacleLayerSlot);
+        RenderPassToTexture(
+            context, target, [&] { DrawTentacleLayer(context, *this); }, 0, context.camera.eye, 512,
+            kTentacleLayerSlot);
         glFlush();
     }
-    RenderPassToTexture(context, target, [&] { DrawMainLayer(context, *this); }, 0, context.camera.eye, 800,
-                        kMainLayerSlot);
+    RenderPassToTexture(
+        context, target, [&] { DrawMainLayer(context, *this); }, 0, context.camera.eye, 800, kMainLayerSlot);
     glFlush();
 }
 
@@ -253,7 +251,7 @@ void TentaclePart::Compose(ShowContext& context, RenderTarget& target, double T)
     glEnable(GL_TEXTURE_2D);
     const int n = ZoomBlurCopies(shots.shot, shots.shotTime);
     glPushMatrix();
-    glDisable(GL_BLEND);   // the first copy replaces what the window holds, the others add
+    glDisable(GL_BLEND);  // the first copy replaces what the window holds, the others add
     for (int i = 0; i < n; ++i) {
         glColor3d(1.0 / n, 1.0 / n, 1.0 / n);
         const double s = ZoomCopyScale(i, n);

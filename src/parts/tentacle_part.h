@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/show_part.h"
-#include "parts/tentacle_timing.h"
 #include "mesh/model_transform.h"
+#include "parts/tentacle_timing.h"
 #include "render/render_context.h"
 
 #include <vector>
@@ -37,13 +37,12 @@ inline constexpr int kNeverLoadedSlot = 1000;    // "light" of both models
 // Model and program slots.
 inline constexpr int kCubeModelSlot = 400;
 inline constexpr int kTentacleModelSlot = 401;
-inline constexpr int kCubeProgramSlot = 402;       // 402/403
-inline constexpr int kTentacleProgramSlot = 408;   // 408/409: the same programs loaded again
+inline constexpr int kCubeProgramSlot = 402;      // 402/403
+inline constexpr int kTentacleProgramSlot = 408;  // 408/409: the same programs loaded again
 inline constexpr int kBlurProgramSlot = 400;
 inline constexpr int kCircularBlurProgramSlot = 410;
 
-class TentaclePart final : public ShowPart
-{
+class TentaclePart final : public ShowPart {
 public:
     void SetLocalTime(double& time) override;
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
@@ -51,10 +50,10 @@ public:
     const char* ClassName() const override { return "TentaclePart"; }
     double LocalTime() const override { return clock.localTime; }
 
-    double prewarmTime = 0.0;   // seconds of warm-up so far
-    TentacleClock clock;        // clockSum, localTime (T), activeFrames
-    double frameDelta = 0.0;    // this frame's scaled delta, read by the main layer
-    ShotClock shots;            // shot 0..2 and its shotTime (advanced by the main layer)
+    double prewarmTime = 0.0;  // seconds of warm-up so far
+    TentacleClock clock;       // clockSum, localTime (T), activeFrames
+    double frameDelta = 0.0;   // this frame's scaled delta, read by the main layer
+    ShotClock shots;           // shot 0..2 and its shotTime (advanced by the main layer)
     std::vector<VineTip> tipList;
     // Where the wall picture and the main glow live: the glass box's 300 and 302, or this part's
     // own stand-ins when the show runs without a glass box (a single part).
@@ -63,19 +62,18 @@ public:
 
 private:
     // The steps of an active frame, in order.
-    void SetUpView(ShowContext& context, double T);   // projection, shot camera, light, lens
+    void SetUpView(ShowContext& context, double T);  // projection, shot camera, light, lens
     void RenderLayers(ShowContext& context, RenderTarget& target, double T);
     void RunGlowPasses(ShowContext& context, RenderTarget& target);
-    void Compose(ShowContext& context, RenderTarget& target, double T);   // zoom blur, glows, bars
+    void Compose(ShowContext& context, RenderTarget& target, double T);  // zoom blur, glows, bars
 };
 
 // Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
 // only while a benchmark points tentaclePhaseTimes at a record.
-struct TentaclePhaseTimes
-{
-    double layers = 0.0;      // the tentacle layer and the main layer off screen
-    double glow = 0.0;        // the three glow passes
-    double composite = 0.0;   // zoom blur, glows, bars, grain
+struct TentaclePhaseTimes {
+    double layers = 0.0;     // the tentacle layer and the main layer off screen
+    double glow = 0.0;       // the three glow passes
+    double composite = 0.0;  // zoom blur, glows, bars, grain
 };
 extern TentaclePhaseTimes* tentaclePhaseTimes;
 

@@ -17,5 +17,5 @@ inline constexpr const char* kGreetingLines[3] = {
 // Credit words, set 0 then set 1, each by row g = 1 (top), 0, -1 (bottom): index [set][1 - g].
 inline constexpr const char* kCreditWords[2][3] = {
     {"Corvanth", "Software", "Development"},
-    {"Quillaby", "                ", "Brightmoor 2006"},   // the middle row: sixteen spaces
+    {"Quillaby", "                ", "Brightmoor 2006"},  // the middle row: sixteen spaces
 };

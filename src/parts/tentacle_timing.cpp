@@ -38,27 +38,15 @@ int ZoomBlurCopies(int shot, double m)
     return static_cast<int>(std::trunc(4.0 * k + 1.0));
 }
 
-double ZoomCopyScale(int i, int n)
-{
-    return 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01);
-}
+double ZoomCopyScale(int i, int n) { return 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01); }
 
-double WideLensOffset(double T)
-{
-    return 25.0 * EaseCurve(Clamp(T), 1.0) * (1.0 - Clamp((T - 2.5) * 0.4));
-}
+double WideLensOffset(double T) { return 25.0 * EaseCurve(Clamp(T), 1.0) * (1.0 - Clamp((T - 2.5) * 0.4)); }
 
-double ViewRise(double T)
-{
-    return -0.3 * (1.0 - EaseCurve(Clamp(0.3 * T), 1.0));
-}
+double ViewRise(double T) { return -0.3 * (1.0 - EaseCurve(Clamp(0.3 * T), 1.0)); }
 
 double MainGlowLevel(double T) { return 2.0 - Clamp(0.14 * T); }
 
-double CircularGlowLevel(double T)
-{
-    return 0.95 * (Max0(0.027 * T) + 0.73 * (MainGlowLevel(T) - 1.0));
-}
+double CircularGlowLevel(double T) { return 0.95 * (Max0(0.027 * T) + 0.73 * (MainGlowLevel(T) - 1.0)); }
 
 double CircularGlowBlue(double T) { return 1.0 - 0.17 * Clamp(T); }
 
@@ -87,10 +75,7 @@ double GreetingSpacing(int shot) { return shot == 2 ? 1.8 : 1.5; }
 
 double PanelAlpha(double m) { return 1.0 - 0.2 * Clamp(m); }
 
-double PanelBrightness(int k, double m)
-{
-    return EaseCurve(Clamp(1.5 - 0.35 * m + 0.24 * k), 1.0);
-}
+double PanelBrightness(int k, double m) { return EaseCurve(Clamp(1.5 - 0.35 * m + 0.24 * k), 1.0); }
 
 double PanelPeel(int k, int shot, double m, double T)
 {

@@ -10,7 +10,7 @@
 // delta four times over, so the scene starts a little way in.
 struct TentacleClock {
     double clockSum = 0.0;
-    double localTime = 0.0;   // T
+    double localTime = 0.0;  // T
     int activeFrames = -1;
 
     // One active frame with its scaled delta (seconds).
@@ -24,7 +24,7 @@ double TentacleFrameDelta(double frameTime, double previousT);
 // Camera shots 0, 1, 2: shots 0 and 1 last 7 s of shot time each, shot 2 to the end.
 struct ShotClock {
     int shot = 0;
-    double shotTime = 0.0;   // m
+    double shotTime = 0.0;  // m
 
     // Adds the frame's delta; true when this frame ends shot 0 or 1 (the frame is captured for
     // the wall panels and the next shot begins). After the second cut it never cuts again.
@@ -50,9 +50,9 @@ double ViewRise(double T);
 
 // Composite brightness of the main glow (v / 2 per channel is drawn) and of the circular glow
 // (g, g, blue factor x g).
-double MainGlowLevel(double T);          // v: 2 falling to 1 by T = 7.14
-double CircularGlowLevel(double T);      // g
-double CircularGlowBlue(double T);       // 1 falling to 0.83 during the first second
+double MainGlowLevel(double T);      // v: 2 falling to 1 by T = 7.14
+double CircularGlowLevel(double T);  // g
+double CircularGlowBlue(double T);   // 1 falling to 0.83 during the first second
 // Brightness of last frame's glow fed back into the tentacle layer.
 double TentacleGlowFeedback(double T);
 // Eye offset of the cinema bars: 1.6 until T = 17, then the bars recede.

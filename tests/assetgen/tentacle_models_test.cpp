@@ -51,7 +51,9 @@ V Drawn(const MeshSource& model, int j, int v)
     return {q[0] + at[0], q[1] + at[1], q[2] + at[2]};
 }
 
-struct Box { V lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9}; };
+struct Box {
+    V lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+};
 void Grow(Box& b, const V& p)
 {
     for (int c = 0; c < 3; ++c) {
@@ -165,8 +167,9 @@ TEST_F(GeneratedModel, TentacleIsACentredTaperingArmWithSuckersOnIt)
         for (int k = 0; k < ring; ++k)
             for (int c = 0; c < 3; ++c) mean[c] += Drawn(model, 0, first + r * ring + k)[c] / ring;
         double sum = 0;
-        for (int k = 0; k < ring; ++k) sum += std::sqrt(Dot(Sub(Drawn(model, 0, first + r * ring + k), mean),
-                                                            Sub(Drawn(model, 0, first + r * ring + k), mean)));
+        for (int k = 0; k < ring; ++k)
+            sum += std::sqrt(Dot(Sub(Drawn(model, 0, first + r * ring + k), mean),
+                                 Sub(Drawn(model, 0, first + r * ring + k), mean)));
         return sum / ring;
     };
     EXPECT_NEAR(radius(0), 0.75, 0.06);
@@ -175,4 +178,4 @@ TEST_F(GeneratedModel, TentacleIsACentredTaperingArmWithSuckersOnIt)
     EXPECT_LT(radius(120), 0.06);
 }
 
-} // namespace
+}  // namespace

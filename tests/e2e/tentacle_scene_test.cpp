@@ -31,9 +31,9 @@ TEST(TentacleScene, WarmsUpUnseenTakesOverAt282AndCutsAt289And297)
 {
     const std::string out = e2e::FreshFolder("tentacle_frames");
     const std::string trace = fs::absolute("tentacle.jsonl").string();
-    e2e::Child child({e2e::Program(), "--scene", "5", "--no-music", "--fps", "5", "--to", "298", "--capture", out,
-                      "--trace", trace},
-                     e2e::Headless("tentacle"));
+    e2e::Child child(
+        {e2e::Program(), "--scene", "5", "--no-music", "--fps", "5", "--to", "298", "--capture", out, "--trace", trace},
+        e2e::Headless("tentacle"));
     ASSERT_EQ(child.Wait(std::chrono::seconds(600)), 0) << e2e::ReadFile("tentacle.err");
     const std::vector<std::string> lines = e2e::Lines(e2e::ReadFile(trace));
     ASSERT_GT(lines.size(), 80u);

@@ -3,12 +3,12 @@
 // time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
 // its own way), the cuts that paste the picture on the walls and none after the second, the late
 // flag from T = 53. Also a credit word's letters that have not grown take no room.
+#include "parts/tentacle_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "mesh/model_renderer.h"
 #include "parts/tentacle_layer.h"
-#include "parts/tentacle_part.h"
 #include "parts/tentacle_texts.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
@@ -18,8 +18,8 @@
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
 
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
@@ -28,12 +28,12 @@
 
 namespace {
 
-constexpr int kNoProgram = 990;   // an empty program slot: the object matrix is built, set nowhere
+constexpr int kNoProgram = 990;  // an empty program slot: the object matrix is built, set nowhere
 
 bool OpenShow()
 {
     static const bool open = [] {
-        std::filesystem::current_path(QUILLABY_BINARY_DIR);   // the generated data folder
+        std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
         if (!std::filesystem::exists("meshes/tentacle.3ds")) return false;
         if (!StartVideo() || !CreatePlatformWindow("tentacle test", 800, 600, false) || !CreateWindowContext() ||
             !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
@@ -179,7 +179,7 @@ TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
 {
     ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
     MakeWindowContextCurrent();
-    const char* word = kCreditWords[0][2];   // "Development", the bottom row of set 0
+    const char* word = kCreditWords[0][2];  // "Development", the bottom row of set 0
     auto advanceAt = [&](double T) {
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -191,11 +191,11 @@ TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
         glPopMatrix();
         return m[12];
     };
-    EXPECT_EQ(advanceAt(31.0), 0.0f);   // before any letter grows: nothing drawn, no room taken
-    EXPECT_EQ(advanceAt(52.0), 0.0f);   // all gone again
+    EXPECT_EQ(advanceAt(31.0), 0.0f);  // before any letter grows: nothing drawn, no room taken
+    EXPECT_EQ(advanceAt(52.0), 0.0f);  // all gone again
     // Fully grown (size 1 +- 0.05 each): the word takes its advance, less 0.03 per letter.
     const double full = TextAdvance(showContext.glyphMetrics, word) - 0.03 * std::strlen(word);
     EXPECT_NEAR(advanceAt(38.0), full, 0.06 * full);
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,7 @@ std::vector<std::uint8_t> DrawTentacle(int model, int program)
     gluPerspective(75.0, 1.0, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    showContext.SetCamera(0, 8, 0, 0, 0, 0, 0, 0, 1);   // from the side of the Z-up arm
+    showContext.SetCamera(0, 8, 0, 0, 0, 0, 0, 0, 1);  // from the side of the Z-up arm
     glColor3f(0.4f, 0.8f, 1.0f);
     DrawModelShadowed(showContext, model, 405, 1000, program, showContext.camera, showContext.camera, 0.0);
     glFinish();
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> DrawTentacle(int model, int program)
 
 TEST(TentaclePrograms, ShadeTheTentacleWithoutDecalOrLight)
 {
-    std::filesystem::current_path(QUILLABY_BINARY_DIR);   // the generated data folder
+    std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
     ASSERT_TRUE(std::filesystem::exists("meshes/tentacle.3ds")) << "generate the data first";
     ASSERT_TRUE(testgl::EnsureWindowContext());
     testgl::ResetGlState(kSize, kSize);
@@ -84,4 +84,4 @@ TEST(TentaclePrograms, ShadeTheTentacleWithoutDecalOrLight)
     showContext.modelTransform = savedTransform;
 }
 
-} // namespace
+}  // namespace

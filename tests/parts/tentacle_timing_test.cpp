@@ -1,8 +1,8 @@
 // The closing scene's frame arithmetic, without GL: the clock's head start and slow-downs, the
 // two cuts and their place in show time, the zoom-blur copies, the lens and bars, and the main
 // layer's timed values; the greeting lines' form.
-#include "parts/tentacle_texts.h"
 #include "parts/tentacle_timing.h"
+#include "parts/tentacle_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct ShowRun {
     std::vector<double> cuts;
     double lateAt = -1.0;
     double tAtEnd = 0.0;
-    std::vector<int> copiesAfterCut;   // zoom-blur copies on the frames of each cut
+    std::vector<int> copiesAfterCut;  // zoom-blur copies on the frames of each cut
 };
 
 ShowRun RunToTheEnd(double fps)
@@ -40,7 +40,7 @@ ShowRun RunToTheEnd(double fps)
     return run;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TentacleTiming, FirstActiveFrameStepsFourTimesItsDelta)
 {
@@ -49,19 +49,21 @@ TEST(TentacleTiming, FirstActiveFrameStepsFourTimesItsDelta)
     clock.Advance(delta);
     EXPECT_DOUBLE_EQ(clock.localTime, 4.0 * 0.04 * 0.95);
     EXPECT_EQ(clock.activeFrames, 0);
-    clock.Advance(delta);   // later frames step once
+    clock.Advance(delta);  // later frames step once
     EXPECT_DOUBLE_EQ(clock.localTime, 5.0 * 0.04 * 0.95);
 }
 
 TEST(TentacleTiming, SpeedProfileSlowsTwice)
 {
-    struct Case { double previousT, factor; };
+    struct Case {
+        double previousT, factor;
+    };
     const Case cases[] = {
         {0.0, 0.95},
-        {25.0, 0.95},                          // the first slow-down starts
-        {26.0, 0.95 * (1 - 0.065)},            // half way
+        {25.0, 0.95},                // the first slow-down starts
+        {26.0, 0.95 * (1 - 0.065)},  // half way
         {30.0, 0.95 * 0.87},
-        {39.0, 0.95 * 0.87 * (1 - 0.04995)},   // half way through the second
+        {39.0, 0.95 * 0.87 * (1 - 0.04995)},  // half way through the second
         {50.0, 0.95 * 0.87 * 0.9001},
     };
     for (const Case& c : cases)
@@ -75,8 +77,8 @@ TEST(TentacleTiming, CutsLandOnTheMusicAndTheShowEndsNearT55)
         ASSERT_EQ(run.cuts.size(), 2u) << fps;
         EXPECT_NEAR(run.cuts[0], 289.6, 0.2) << fps;
         EXPECT_NEAR(run.cuts[1], 296.9, 0.2) << fps;
-        EXPECT_GE(run.copiesAfterCut[0], 4);   // shot 1 starts with the zoom blur (5 copies at m = 0)
-        EXPECT_EQ(run.copiesAfterCut[1], 1);   // shot 2 never blurs
+        EXPECT_GE(run.copiesAfterCut[0], 4);  // shot 1 starts with the zoom blur (5 copies at m = 0)
+        EXPECT_EQ(run.copiesAfterCut[1], 1);  // shot 2 never blurs
         EXPECT_NEAR(run.lateAt, 344.0, 0.2) << fps;
         EXPECT_NEAR(run.tAtEnd, 55.2, 0.1) << fps;
     }
@@ -89,18 +91,21 @@ TEST(TentacleTiming, ShotClockStopsCuttingAfterTheSecondCut)
     for (int frame = 0; frame < 2000; ++frame) cuts += shots.Advance(0.04) ? 1 : 0;
     EXPECT_EQ(cuts, 2);
     EXPECT_EQ(shots.shot, 2);
-    EXPECT_NEAR(shots.shotTime, 2000 * 0.04 - 14.0, 1e-9);   // keeps growing
+    EXPECT_NEAR(shots.shotTime, 2000 * 0.04 - 14.0, 1e-9);  // keeps growing
 }
 
 TEST(TentacleTiming, ZoomBlurCopies)
 {
-    struct Case { int shot; double m; int copies; };
-    const Case cases[] = {
-        {0, 0.0, 5}, {1, 0.0, 5}, {1, 0.4, 4}, {1, 1.0, 3}, {1, 1.5, 2}, {1, 2.0, 1}, {1, 6.9, 1},
-        {2, 0.0, 1}, {2, 30.0, 1},   // shot 2: exactly one copy, at full brightness (1/n = 1)
+    struct Case {
+        int shot;
+        double m;
+        int copies;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ZoomBlurCopies(c.shot, c.m), c.copies) << "shot " << c.shot << " m " << c.m;
+    const Case cases[] = {
+        {0, 0.0, 5}, {1, 0.0, 5}, {1, 0.4, 4}, {1, 1.0, 3},  {1, 1.5, 2},
+        {1, 2.0, 1}, {1, 6.9, 1}, {2, 0.0, 1}, {2, 30.0, 1},  // shot 2: exactly one copy, at full brightness (1/n = 1)
+    };
+    for (const Case& c : cases) EXPECT_EQ(ZoomBlurCopies(c.shot, c.m), c.copies) << "shot " << c.shot << " m " << c.m;
     EXPECT_DOUBLE_EQ(ZoomCopyScale(0, 1), 1.3);
     EXPECT_DOUBLE_EQ(ZoomCopyScale(0, 5), 1.3 * 0.98);
     EXPECT_DOUBLE_EQ(ZoomCopyScale(4, 5), 1.3 * 1.02);
@@ -171,7 +176,7 @@ TEST(TentacleTiming, MainLayerValues)
     EXPECT_DOUBLE_EQ(CreditLetterShare(0, 1, 39.9, 1.0, 0.0, 0.0, 0.0), 1.0);
     EXPECT_DOUBLE_EQ(CreditLetterShare(1, 1, 39.9, 0.0, 1.0, 0.0, 1.0), 0.0);
     EXPECT_DOUBLE_EQ(CreditLetterShare(1, 0, 41.5, 0.0, 0.0, 0.0, 0.0), 0.4);
-    EXPECT_DOUBLE_EQ(CreditLetterShare(1, 0, 50.0, 0.0, 0.0, 0.0, 0.0), 0.0);   // gone again
+    EXPECT_DOUBLE_EQ(CreditLetterShare(1, 0, 50.0, 0.0, 0.0, 0.0, 0.0), 0.0);  // gone again
     // Vines: grow from 23 + g to 2, withdraw from 45 + g.
     EXPECT_DOUBLE_EQ(VineProgress(0, 23.0), 0.0);
     EXPECT_DOUBLE_EQ(VineProgress(1, 23.5), 0.0);
@@ -185,7 +190,10 @@ TEST(TentacleTexts, GreetingLinesKeepTheirSpacing)
 {
     // Names per line and the separator width between them; one trailing space; no "%" (the lines
     // are formatted before drawing) and nothing the outline font leaves empty (codes above 122).
-    struct Form { int names; int gap; };
+    struct Form {
+        int names;
+        int gap;
+    };
     const Form forms[3] = {{4, 3}, {5, 2}, {4, 2}};
     for (int line = 0; line < 3; ++line) {
         const std::string text = kGreetingLines[line];

@@ -18,8 +18,8 @@ constexpr float kPi = 3.14159265358979f;
 // One panel of a side: a rectangle in pixels and what is built into it.
 struct Panel {
     float x0, y0, x1, y1;
-    float tone;     // brightness factor of its metal
-    int kind;       // 0 plain, 1 lit vents, 2 round hatch, 3 warm accent, 4 light window
+    float tone;  // brightness factor of its metal
+    int kind;    // 0 plain, 1 lit vents, 2 round hatch, 3 warm accent, 4 light window
 };
 
 // Splits the side into panels: a fixed 2 x 2 frame, each quarter split at random on a 1/32 grid,
@@ -29,7 +29,10 @@ std::vector<Panel> PanelLayout(int n)
 {
     std::vector<Panel> done;
     Scatter rnd(0xC0B1u);
-    struct Open { float x0, y0, x1, y1; int depth; };
+    struct Open {
+        float x0, y0, x1, y1;
+        int depth;
+    };
     std::vector<Open> open;
     const float h = 0.5f * n;
     for (int q = 0; q < 4; ++q) open.push_back({(q % 2) * h, (q / 2) * h, (q % 2 + 1) * h, (q / 2 + 1) * h, 0});
@@ -62,13 +65,13 @@ std::vector<Panel> PanelLayout(int n)
 
 // Height and colour mask of every pixel of the cube side, from the layout.
 struct PanelField {
-    Plane height;   // 0 in seams, ~0.7 on panels, vents and hatches cut in, rivets raised
-    Plane seam;     // 1 in seams, soft
-    Plane tone;     // the panel's tone
-    Plane accent;   // 1 on warm accent panels
-    Plane detail;   // 1 on cut-in details (vent slits, hatch ring), for darkening
-    Plane light;    // 0..1 where the cube glows: lit vent slits (warm), light windows (cool)
-    Plane cool;     // 1 where that light is cool
+    Plane height;  // 0 in seams, ~0.7 on panels, vents and hatches cut in, rivets raised
+    Plane seam;    // 1 in seams, soft
+    Plane tone;    // the panel's tone
+    Plane accent;  // 1 on warm accent panels
+    Plane detail;  // 1 on cut-in details (vent slits, hatch ring), for darkening
+    Plane light;   // 0..1 where the cube glows: lit vent slits (warm), light windows (cool)
+    Plane cool;    // 1 where that light is cool
 };
 
 PanelField BuildPanelField(int n)
@@ -142,7 +145,7 @@ void AddEllipse(Plane& p, float cx, float cy, float sx, float sy, float value)
             const float d2 = ex * ex + ey * ey;
             if (d2 > 6.25f) continue;
             const int wx = ((x % p.width) + p.width) % p.width, wy = ((y % p.height) + p.height) % p.height;
-            p.at(wx, wy) += value * std::exp(-0.5f * d2 * d2);   // flat-topped
+            p.at(wx, wy) += value * std::exp(-0.5f * d2 * d2);  // flat-topped
         }
 }
 
@@ -154,7 +157,7 @@ float BackOfArm(int y, int n)
     return 0.5f - 0.5f * std::cos(2 * kPi * v);
 }
 
-} // namespace
+}  // namespace
 
 Rgb MakeCubePanel()
 {
@@ -167,10 +170,15 @@ Rgb MakeCubePanel()
     Rgb out(n, n);
     for (std::size_t i = 0; i < out.r.v.size(); ++i) {
         const float tone = f.tone.v[i] * (0.92f + 0.16f * grime.v[i] + 0.05f * scratches.v[i]);
-        const float dark = (1.0f - 0.55f * f.seam.v[i]) * (1.0f - 0.35f * seamShadow.v[i]) * (1.0f - 0.5f * f.detail.v[i]);
+        const float dark =
+            (1.0f - 0.55f * f.seam.v[i]) * (1.0f - 0.35f * seamShadow.v[i]) * (1.0f - 0.5f * f.detail.v[i]);
         // Blue-grey gunmetal; accent panels in a muted amber.
         float r = 0.50f, g = 0.54f, b = 0.60f;
-        if (f.accent.v[i] > 0.5f) { r = 0.78f; g = 0.52f; b = 0.24f; }
+        if (f.accent.v[i] > 0.5f) {
+            r = 0.78f;
+            g = 0.52f;
+            b = 0.24f;
+        }
         // The lights: the shading reads texels near full brightness as self-lit, so everything
         // else stays below 0.8 and the lights go to 1.
         const float lit = f.light.v[i];
@@ -217,7 +225,8 @@ Rgb MakeTentacleSkin()
             // Pale, slightly warm underside; a deeper rosy-violet back.
             float r = Lerp(0.95f, 0.78f, back) * m, g = Lerp(0.88f, 0.62f, back) * m, b = Lerp(0.84f, 0.70f, back) * m;
             const float spot = Saturate(spots.at(x, y)) * (0.35f + 0.65f * back);
-            const float dark = 1.0f - 0.55f * spot - 0.18f * Saturate(freckles.at(x, y)) * back - 0.12f * blotch.at(x, y) * back;
+            const float dark =
+                1.0f - 0.55f * spot - 0.18f * Saturate(freckles.at(x, y)) * back - 0.12f * blotch.at(x, y) * back;
             r *= dark;
             g *= dark * (1.0f - 0.1f * spot);
             b *= dark;
@@ -241,13 +250,14 @@ Rgb MakeTentacleBump()
     for (int i = 0; i < 700; ++i) {
         const float y = rnd.Range(0, float(n));
         if (rnd.Next() > 0.2f + 0.8f * BackOfArm(int(y), n)) continue;
-        AddEllipse(bumps, rnd.Range(0, float(n)), y, rnd.Range(1.0f, 2.2f), rnd.Range(1.6f, 3.6f), rnd.Range(0.4f, 1.0f));
+        AddEllipse(bumps, rnd.Range(0, float(n)), y, rnd.Range(1.0f, 2.2f), rnd.Range(1.6f, 3.6f),
+                   rnd.Range(0.4f, 1.0f));
     }
     Plane h(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float phase = 32.0f * (float(x) + 0.5f) / n + 0.6f * waver.at(x, y);
-            const float groove = std::pow(std::abs(std::cos(kPi * phase)), 6.0f);   // narrow dips
+            const float groove = std::pow(std::abs(std::cos(kPi * phase)), 6.0f);  // narrow dips
             h.at(x, y) = 0.6f - 0.22f * groove + 0.18f * Saturate(bumps.at(x, y)) + 0.06f * pores.at(x, y);
         }
     return GreyRgb(Blur(h, 0.5f, Edge::Wrap));
@@ -259,7 +269,7 @@ Rgb MakeSuckerSkin()
     const Plane noise = TileableFbm(n, n, 8, 3, 0.5f, 0x5C01u);
     Rgb out(n, n);
     for (int y = 0; y < n; ++y) {
-        const float v = 1.0f - (float(y) + 0.5f) / n;   // 0 at the foot, 1 at the centre of the cup
+        const float v = 1.0f - (float(y) + 0.5f) / n;  // 0 at the foot, 1 at the centre of the cup
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / n;
             const float rim = std::exp(-(v - 0.42f) * (v - 0.42f) / (2 * 0.07f * 0.07f));
@@ -272,7 +282,7 @@ Rgb MakeSuckerSkin()
             g = Lerp(g, 0.95f, 0.8f * rim);
             b = Lerp(b, 0.86f, 0.8f * rim);
             const float dark = (1.0f - 0.25f * stria) * (1.0f - 0.35f * SmoothStep(0.9f, 1.0f, v)) * m;
-            out.r.at(x, y) = std::min(0.8f * r * dark, 0.78f);   // below the self-lit range
+            out.r.at(x, y) = std::min(0.8f * r * dark, 0.78f);  // below the self-lit range
             out.g.at(x, y) = std::min(0.8f * g * dark, 0.78f);
             out.b.at(x, y) = std::min(0.8f * b * dark, 0.78f);
         }

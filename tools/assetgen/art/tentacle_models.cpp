@@ -51,8 +51,8 @@ Float3 Rotate(const Float3& v, const Float3& n, float angle)
 // node's frame-0 pose (position key O + A p, base rotation angle about -axis in the file, pivot p)
 // moves them back, so the drawn mesh is exactly the world vertices.
 struct LocalFrame {
-    float angle = 0;               // radians
-    Float3 axis{0, 0, 1};          // unit
+    float angle = 0;       // radians
+    Float3 axis{0, 0, 1};  // unit
     Float3 lengths{1, 1, 1};
     Float3 origin{0, 0, 0};
     Float3 pivot{0, 0, 0};
@@ -138,8 +138,8 @@ mesh3ds::Material TexturedMaterial(const std::string& name, const std::string& c
     m.diffuse = mesh3ds::Colour{std::uint16_t(colourForm == 0x0011 ? 0x0010 : 0x0012), {0.8f, 0.8f, 0.8f}};
     m.specular = mesh3ds::Colour{0x0013, {0.9f, 0.9f, 0.9f}};
     m.shininess = mesh3ds::Percent{0x0030, 0.45f};
-    m.shininessStrength = mesh3ds::Percent{0x0031, 1.3f};   // above 1: the reader clamps it
-    m.transparency = mesh3ds::Percent{0x0031, -0.1f};       // below 0: the reader clamps it
+    m.shininessStrength = mesh3ds::Percent{0x0031, 1.3f};  // above 1: the reader clamps it
+    m.transparency = mesh3ds::Percent{0x0031, -0.1f};      // below 0: the reader clamps it
     m.shadingType = 3;
     mesh3ds::Map colour;
     colour.chunk = 0xA200;
@@ -156,10 +156,10 @@ mesh3ds::Material TexturedMaterial(const std::string& name, const std::string& c
 
 // ---- the cube -----------------------------------------------------------------------------------
 
-constexpr int kCubeCells = 12;      // quads along each side of each face
-constexpr float kCubeHalf = 4.0f;   // edge 8
+constexpr int kCubeCells = 12;     // quads along each side of each face
+constexpr float kCubeHalf = 4.0f;  // edge 8
 
-} // namespace
+}  // namespace
 
 mesh3ds::Model MakeCubeModel()
 {
@@ -167,7 +167,10 @@ mesh3ds::Model MakeCubeModel()
     const float h = kCubeHalf;
     mesh3ds::Mesh mesh;
     mesh.name = "cube";
-    struct Quad { int a, b, c, d; std::uint32_t group; };
+    struct Quad {
+        int a, b, c, d;
+        std::uint32_t group;
+    };
     std::vector<Quad> quads;
     auto addVertex = [&](const Float3& p, float u, float v) {
         mesh.vertices.push_back(p);
@@ -190,7 +193,7 @@ mesh3ds::Model MakeCubeModel()
         for (int j = 0; j <= n; ++j) {
             const float s = -h + 2 * h * float(i) / n, t = -h + 2 * h * float(j) / n;
             Float3 p = normal * h + right * s + Float3{0, 0, t};
-            for (float& x : p) x = std::round(x * 1e5f) / 1e5f;   // shared edges meet exactly
+            for (float& x : p) x = std::round(x * 1e5f) / 1e5f;  // shared edges meet exactly
             strip[std::size_t(c) * (n + 1) + j] = addVertex(p, float(c) / n, float(j) / n);
         }
     }
@@ -202,7 +205,7 @@ mesh3ds::Model MakeCubeModel()
     // Top (+z) and bottom (-z), each with its own vertices and the whole picture.
     for (int side = 0; side < 2; ++side) {
         const float z = side == 0 ? h : -h;
-        const float flip = side == 0 ? 1.0f : -1.0f;   // bottom: up is -y so right x up = -z
+        const float flip = side == 0 ? 1.0f : -1.0f;  // bottom: up is -y so right x up = -z
         std::vector<int> grid(std::size_t(n + 1) * (n + 1));
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
@@ -248,7 +251,7 @@ mesh3ds::Model MakeCubeModel()
 
     mesh3ds::Model model;
     mesh3ds::Material panel = TexturedMaterial("CUBE_PANEL", "CUBEPNL.JPG", "CUBEBUMP.JPG", 0x0011, 0.7f);
-    mesh3ds::Map reflection;                 // an automatic reflection map: no file name
+    mesh3ds::Map reflection;  // an automatic reflection map: no file name
     reflection.chunk = 0xA220;
     reflection.amount = 0.2f;
     reflection.fileName = std::string();
@@ -264,17 +267,19 @@ namespace {
 
 // ---- the tentacle -------------------------------------------------------------------------------
 
-constexpr float kArmLength = 9.6f;     // arc length from the base to the tip
-constexpr int kArmRings = 120;         // rings along the arm
-constexpr int kArmSides = 20;          // vertices around a ring (plus the seam copy)
-constexpr int kDomeRings = 5;          // rings of the rounded base
+constexpr float kArmLength = 9.6f;  // arc length from the base to the tip
+constexpr int kArmRings = 120;      // rings along the arm
+constexpr int kArmSides = 20;       // vertices around a ring (plus the seam copy)
+constexpr int kDomeRings = 5;       // rings of the rounded base
 constexpr int kSuckerSides = 8;
 
 // The arm's centre line, integrated from the base: a gentle bend one way, then a curl the other
 // way that tightens towards the tip, twisting out of its plane as it goes. frame(l) gives the
 // point, the direction and the two normals (n towards the inside of the curl, where the suckers
 // sit; b = t x n) at arc length l.
-struct ArmFrame { Float3 p, t, n, b; };
+struct ArmFrame {
+    Float3 p, t, n, b;
+};
 
 std::vector<ArmFrame> ArmCentreLine(int steps)
 {
@@ -284,8 +289,8 @@ std::vector<ArmFrame> ArmCentreLine(int steps)
     line[0] = f;
     for (int i = 1; i <= steps; ++i) {
         const float x = (float(i) - 0.5f) / float(steps);
-        const float curvature = -0.11f + 2.6f * std::pow(x, 2.6f);     // 1 / radius of the bend
-        const float torsion = 0.10f + 0.22f * x;                          // twist of the bend plane
+        const float curvature = -0.11f + 2.6f * std::pow(x, 2.6f);  // 1 / radius of the bend
+        const float torsion = 0.10f + 0.22f * x;                    // twist of the bend plane
         const Float3 t = Unit(f.t * std::cos(curvature * dl) + f.n * std::sin(curvature * dl));
         Float3 n = Unit(f.n * std::cos(curvature * dl) - f.t * std::sin(curvature * dl));
         Float3 b = Cross(t, n);
@@ -329,7 +334,7 @@ float CrossSection(float angle)
     return 1.0f - 0.12f * c * c;
 }
 
-} // namespace
+}  // namespace
 
 mesh3ds::Model MakeTentacleModel()
 {
@@ -360,7 +365,7 @@ mesh3ds::Model MakeTentacleModel()
     const float domeU = -baseRadius / kArmLength;
     const int basePole = vertex(body, line[0].p - line[0].t * baseRadius, domeU - 0.02f, 0.5f);
     for (int k = 1; k <= kDomeRings; ++k) {
-        const float a = 0.5f * kPi * float(k) / (kDomeRings + 1);   // 0 at the pole
+        const float a = 0.5f * kPi * float(k) / (kDomeRings + 1);  // 0 at the pole
         ArmFrame f = line[0];
         f.p = line[0].p - line[0].t * (baseRadius * std::cos(a));
         addRing(f, baseRadius * std::sin(a), domeU * std::cos(a));
@@ -372,20 +377,21 @@ mesh3ds::Model MakeTentacleModel()
     }
     const ArmFrame& tip = line.back();
     const int tipPole = vertex(body, tip.p + tip.t * ArmRadius(1.0f), 1.0f + 0.02f, 0.5f);
-    for (int j = 0; j < kArmSides; ++j)   // fan around the base pole, facing backwards
+    for (int j = 0; j < kArmSides; ++j)  // fan around the base pole, facing backwards
         body.faces.push_back({std::uint16_t(basePole), std::uint16_t(rings[0][j + 1]), std::uint16_t(rings[0][j])});
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
         for (int j = 0; j < kArmSides; ++j)
             AddQuad(body.faces, rings[r][j], rings[r][j + 1], rings[r + 1][j + 1], rings[r + 1][j]);
     for (int j = 0; j < kArmSides; ++j)
-        body.faces.push_back({std::uint16_t(rings.back()[j]), std::uint16_t(rings.back()[j + 1]), std::uint16_t(tipPole)});
+        body.faces.push_back(
+            {std::uint16_t(rings.back()[j]), std::uint16_t(rings.back()[j + 1]), std::uint16_t(tipPole)});
     body.smoothing.assign(body.faces.size(), 1u);
     body.groups = {{"TENTACLE_SKIN", AllFaces(body.faces.size())}};
 
     // ---- suckers: two rows along the inner side, one cup per segment and row, alternating.
     mesh3ds::Mesh suckers;
     suckers.name = "suckers";
-    suckers.uvsBeforeVertices = true;   // an exporter's chunk order the reader must take
+    suckers.uvsBeforeVertices = true;  // an exporter's chunk order the reader must take
     const float lastPhase = phase.back();
     for (int k = 0; k <= int(lastPhase); ++k) {
         for (int row = 0; row < 2; ++row) {
@@ -395,7 +401,7 @@ mesh3ds::Model MakeTentacleModel()
             const std::size_t s = std::size_t(at - phase.begin());
             const float x = float(s) / float(fine);
             const float armRadius = ArmRadius(x) * SegmentSwell(phase[s]);
-            if (armRadius < 0.07f) continue;   // the thin tip carries none
+            if (armRadius < 0.07f) continue;  // the thin tip carries none
             const ArmFrame& f = line[s];
             const float angle = row == 0 ? 0.42f : -0.42f;
             const Float3 normal = f.n * std::cos(angle) + f.b * std::sin(angle);
@@ -413,7 +419,8 @@ mesh3ds::Model MakeTentacleModel()
                 for (int j = 0; j <= kSuckerSides; ++j) {
                     const float phi = 2 * kPi * float(j % kSuckerSides) / kSuckerSides;
                     const Float3 radial = along * std::cos(phi) + side * std::sin(phi);
-                    vertex(suckers, foot + normal * ringLift[r] + radial * ringRadius[r], float(j) / kSuckerSides, ringV[r]);
+                    vertex(suckers, foot + normal * ringLift[r] + radial * ringRadius[r], float(j) / kSuckerSides,
+                           ringV[r]);
                 }
             }
             const int centre = vertex(suckers, foot + normal * (0.02f * height), 0.5f, 1.0f);
@@ -427,7 +434,8 @@ mesh3ds::Model MakeTentacleModel()
                     suckers.smoothing.push_back(group);
                 }
             for (int j = 0; j < kSuckerSides; ++j) {
-                suckers.faces.push_back({std::uint16_t(first[3] + j), std::uint16_t(first[3] + j + 1), std::uint16_t(centre)});
+                suckers.faces.push_back(
+                    {std::uint16_t(first[3] + j), std::uint16_t(first[3] + j + 1), std::uint16_t(centre)});
                 suckers.smoothing.push_back(4u);
             }
         }
@@ -486,11 +494,18 @@ bool WriteTentacleSceneModels(const std::string& meshesDir)
     // Colour pictures baseline 4:2:0; height maps 4:4:4 at high quality (the red channel is read).
     const JpegOptions colour{92, false, false, false}, height{95, false, true, false};
     const JpegOptions colourProgressive{92, true, false, false};
-    struct Picture { const char* name; JpegOptions jpeg; Rgb (*make)(); };
+    struct Picture {
+        const char* name;
+        JpegOptions jpeg;
+        Rgb (*make)();
+    };
     const Picture pictures[] = {
-        {"CUBEPNL.JPG", colour, MakeCubePanel},          {"CUBEBUMP.JPG", height, MakeCubeBump},
-        {"TENTSKIN.JPG", colourProgressive, MakeTentacleSkin}, {"TENTBUMP.JPG", height, MakeTentacleBump},
-        {"SUCKSKIN.JPG", colour, MakeSuckerSkin},        {"SUCKBUMP.JPG", height, MakeSuckerBump},
+        {"CUBEPNL.JPG", colour, MakeCubePanel},
+        {"CUBEBUMP.JPG", height, MakeCubeBump},
+        {"TENTSKIN.JPG", colourProgressive, MakeTentacleSkin},
+        {"TENTBUMP.JPG", height, MakeTentacleBump},
+        {"SUCKSKIN.JPG", colour, MakeSuckerSkin},
+        {"SUCKBUMP.JPG", height, MakeSuckerBump},
     };
     for (const Picture& p : pictures) {
         const Rgb picture = p.make();
