@@ -62,7 +62,7 @@ void Grow(Box& b, const V& p)
     }
 }
 
-class GeneratedModel : public ::testing::Test {
+class FinaleModel : public ::testing::Test {
 protected:
     bool Read(const char* name)
     {
@@ -96,7 +96,7 @@ protected:
     Mesh3dsReader model;
 };
 
-TEST_F(GeneratedModel, CubeSitsOnItsSidesFacesOutwardAndCrumblesFromTheTop)
+TEST_F(FinaleModel, CubeSitsOnItsSidesFacesOutwardAndCrumblesFromTheTop)
 {
     ASSERT_TRUE(Read("thecube.3ds"));
     ASSERT_EQ(model.MeshCount(), 1);
@@ -124,7 +124,7 @@ TEST_F(GeneratedModel, CubeSitsOnItsSidesFacesOutwardAndCrumblesFromTheTop)
     EXPECT_GT(late / (n - n / 2) - early / (n / 2), 1.5);
 }
 
-TEST_F(GeneratedModel, TentacleIsACentredTaperingArmWithSuckersOnIt)
+TEST_F(FinaleModel, TentacleIsACentredTaperingArmWithSuckersOnIt)
 {
     ASSERT_TRUE(Read("tentacle.3ds"));
     ASSERT_EQ(model.MeshCount(), 2);
