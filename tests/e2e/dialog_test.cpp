@@ -158,8 +158,9 @@ TEST_F(DialogTest, RunWindowedThenMiddleClickAndEscapePrintTheCameraText)
     EXPECT_EQ(g["Y"], 50);
 
     // The window shows before the show has loaded; input that arrives while it loads is only
-    // read by the first frame, so give the loading time to finish before clicking.
-    std::this_thread::sleep_for(2s);
+    // read by the first frame, so give the loading time to finish before clicking. Five scenes
+    // load (about 3.6 s on a busy two-core machine), so leave it plenty.
+    std::this_thread::sleep_for(8s);
     Tool({"xdotool", "mousemove", "--sync", std::to_string(g["X"] + 400), std::to_string(g["Y"] + 300)});
     std::this_thread::sleep_for(500ms);  // a few frames with the cursor at the centre
     Tool({"xdotool", "click", "2"});
