@@ -252,7 +252,7 @@ TEST(GeneratedArt, MoonStaysMostlyOpaqueInsideItsDisc)
 
 TEST(GeneratedArt, GeneratorIsDeterministic)
 {
-    // A second run into a fresh folder gives byte-identical pictures.
+    // A second run into a fresh folder gives byte-identical pictures, models and material pictures.
     const std::filesystem::path again = Scratch("quillaby_art_again");
     std::filesystem::remove_all(again);
     const std::string command = "'" + (kData / "quillaby-assetgen").string() + "' --out '" + again.string() +
@@ -260,6 +260,8 @@ TEST(GeneratedArt, GeneratorIsDeterministic)
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const Expected& e : kPictures)
         EXPECT_TRUE(ReadBytes(kData / "textures" / e.name) == ReadBytes(again / "textures" / e.name)) << e.name;
+    for (const auto& file : std::filesystem::directory_iterator(kData / "meshes"))
+        EXPECT_TRUE(ReadBytes(file.path()) == ReadBytes(again / "meshes" / file.path().filename())) << file.path();
     std::filesystem::remove_all(again);
 }
 

@@ -88,6 +88,11 @@ std::vector<PictureEntry> PictureTable()
         {"meshes/HGBNDBMP.JPG", 256, 256, kFineProgressive, MakeHangBandBump},
         {"meshes/SPHERE4.JPG", 32, 32, kColour, MakeSphereColour},
         {"meshes/SPHBUMP.JPG", 32, 32, kFine, MakeSphereBump},
+        {"meshes/BOXMETL.JPG", 256, 256, kColour, MakeBoxMetal},
+        {"meshes/BOXBUMP.JPG", 256, 256, kFine, MakeBoxBump},
+        {"meshes/GLBLEND.JPG", 64, 64, kColour, MakeGlassColour},
+        {"meshes/alphaGLBLEND.JPG", 64, 64, kFine, MakeGlassBandAlpha},
+        {"meshes/GLBUMP.JPG", 64, 64, kFineProgressive, MakeGlassBump},
     };
     for (const MaterialPicture& p : BlobMaterialPictures())
         t.push_back({p.name, p.size, p.size, p.fine ? kFine : kColour, p.make});
@@ -111,6 +116,8 @@ std::vector<ModelEntry> ModelTable()
         {"sphere4.3ds", MakeSphereModel},
         {"base2.3ds", MakeHouseModel},
         {"cronus.3ds", MakeStatueModel},
+        {"box2.3ds", MakeBoxModel},
+        {"glass.3ds", MakeGlassModel},
     };
 }
 

@@ -31,3 +31,21 @@ Rgb MakeHangBandAlpha();    // alphaHGBLEND.JPG 256x256: opacity of the band (gr
 Rgb MakeHangBandBump();     // HGBNDBMP.JPG 256x256: heights in red: raised rims and domed windows
 Rgb MakeSphereColour();     // SPHERE4.JPG 32x32, never shown
 Rgb MakeSphereBump();       // SPHBUMP.JPG 32x32, never shown
+
+// ---- glass box -------------------------------------------------------------------------------
+
+// box2.3ds: one mesh "box", x +-0.5, y +-0.75, z +-2 with chamfered long edges, its sides cut into
+// 20 rings along z and its faces in order of z (drawing a leading share of them extrudes the box
+// from z = -2), one smoothing group per side, u along z; identity node pose, because the scenes
+// scale it in its own frame.
+mesh3ds::Model MakeBoxModel();
+// glass.3ds: one mesh "glass", a tumbler turned about y (never drawn), stored with rotated and
+// scaled local axes, a pivot and a few animation keys whose frame 0 gives back the modelled
+// vertices; a light and a camera.
+mesh3ds::Model MakeGlassModel();
+
+Rgb MakeBoxMetal();        // BOXMETL.JPG 256x256: light brushed metal, streaks along s, two seams
+Rgb MakeBoxBump();         // BOXBUMP.JPG 256x256: heights in red, tileable: brushing and seams
+Rgb MakeGlassColour();     // GLBLEND.JPG 64x64: pale glass, never shown
+Rgb MakeGlassBandAlpha();  // alphaGLBLEND.JPG 64x64: a frosted band (green)
+Rgb MakeGlassBump();       // GLBUMP.JPG 64x64: heights in red, tileable ripples
