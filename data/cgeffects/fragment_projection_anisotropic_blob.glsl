@@ -33,7 +33,7 @@ void main()
     if (dot(N, V) < 0.0) N = -N;
     vec3 L = normalize(toLight);
     float facing = max(dot(N, V), 0.0);
-    float fresnel = pow(1.0 - facing, 3.0);
+    float fresnel = pow(1.0 - facing, 2.0);
 
     // Refraction of the previous frame: between the point's own screen position and the bent one.
     vec2 here = CaptureCoordinates(screenHere);
@@ -48,10 +48,14 @@ void main()
     float highlight = pow(max(dot(N, normalize(L + V)), 0.0), 24.0);
     float glint = pow(facing, 40.0);
 
+    // The capture is composed with two glows on top, which roughly triple flat areas: the skin
+    // stays dark where it faces the eye and the light lives in the rims. The previous frame comes
+    // back at well under its own brightness, so the feedback settles instead of running away.
     vec3 warm = tint.rgb;
-    vec3 colour = warm * (0.18 + 0.32 * diffuse);
-    colour += (behind * 0.55 + mirrored * 0.25) * (0.6 + 0.8 * warm);
-    colour += fresnel * (1.4 * warm + vec3(0.1, 0.25, 0.4));
-    colour += highlight * vec3(0.8, 0.75, 0.7) + glint * vec3(0.5, 0.45, 0.4);
+    vec3 colour = warm * (0.04 + 0.08 * diffuse);
+    colour += (0.26 * behind + 0.1 * mirrored) * (0.4 + 0.6 * warm);
+    // The rim: orange, turning white-hot at the very edge.
+    colour += fresnel * (0.75 * warm + 0.35 * fresnel * vec3(1.0, 0.9, 0.7));
+    colour += 0.3 * highlight * vec3(0.9, 0.8, 0.7) + 0.12 * glint * vec3(1.0, 0.9, 0.8);
     gl_FragColor = vec4(colour, 1.0);
 }

@@ -122,10 +122,7 @@ TEST(GlassBoxModels, GlassStandsUprightAtFrameZero)
 {
     Mesh3dsReader glass;
     ASSERT_TRUE(glass.Load((kMeshes / "glass.3ds").string().c_str()));
-    // The one thing the reader mends: a material nobody uses, whose reflection map has no name.
-    ASSERT_EQ(glass.problems.size(), 1u);
-    EXPECT_NE(glass.problems[0].find("UNUSED_MIRROR"), std::string::npos) << glass.problems[0];
-    EXPECT_EQ(glass.materials.size(), 1u);
+    EXPECT_TRUE(glass.problems.empty()) << glass.problems.front();
     ASSERT_EQ(glass.MeshCount(), 1);
     const Mesh& mesh = glass.GetMesh(0);
     const MeshMaterial& material = glass.GetMaterial(mesh.MaterialRef(0));

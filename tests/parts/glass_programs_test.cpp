@@ -209,7 +209,7 @@ TEST_F(BoxPrograms, PreviousFrameShowsOnlyInFrontOfTheLight)
     glDeleteTextures(1, &red);
 }
 
-TEST(GlassPrograms, TubeGlowsAtItsRimAndStandsAtTheOrbitCentre)
+TEST(GlassPrograms, TubeGlowsAtItsRimAndEndsAtTheOrbitCentre)
 {
     ASSERT_TRUE(testgl::EnsureWindowContext());
     testgl::ResetGlState();
@@ -229,7 +229,8 @@ TEST(GlassPrograms, TubeGlowsAtItsRimAndStandsAtTheOrbitCentre)
     SetTexture(tube.fragment, "decal", black);
     SetTexture(tube.fragment, "light", black);
 
-    // A sphere of radius 1.5 about the model origin, drawn as the tube is: normal, then position.
+    // A sphere of radius 1.5 about the tube's top end (model z -4.5: the lattice's first slice),
+    // drawn as the tube is: normal, then position.
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(0.9f, 0.5f, 0.3f);
     glBegin(GL_TRIANGLES);
@@ -243,7 +244,7 @@ TEST(GlassPrograms, TubeGlowsAtItsRimAndStandsAtTheOrbitCentre)
             const std::array<float, 3> quad[4] = {point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)};
             for (int k : {0, 1, 2, 0, 2, 3}) {
                 glNormal3f(quad[k][0], quad[k][1], quad[k][2]);
-                glVertex3f(1.5f * quad[k][0], 1.5f * quad[k][1], 1.5f * quad[k][2]);
+                glVertex3f(1.5f * quad[k][0], 1.5f * quad[k][1], 1.5f * quad[k][2] - 4.5f);
             }
         }
     glEnd();
@@ -251,15 +252,15 @@ TEST(GlassPrograms, TubeGlowsAtItsRimAndStandsAtTheOrbitCentre)
     StopPrograms();
 
     // Centred on the screen (radius 225 px): brighter near the rim than half-way in, nothing
-    // beyond it; the lift brings it from 6.6 below the orbit centre to the centre.
+    // beyond it; the tube's top end stands at the orbit centre, not 2.1 below it.
     const int radius = 3 * kPixelsPerUnit / 2;
     const float halfWay = Grey(testgl::ReadPixel(400 + radius / 2, 300));
     const float rim = Grey(testgl::ReadPixel(400 + radius * 95 / 100, 300));
     EXPECT_GT(halfWay, 0.05f);
     EXPECT_GT(rim, halfWay + 0.1f);
     EXPECT_EQ(Grey(testgl::ReadPixel(400 + radius + 15, 300)), 0.0f);
-    EXPECT_GT(Grey(testgl::ReadPixel(400, 300 + radius / 2)), 0.05f);
-    EXPECT_GT(Grey(testgl::ReadPixel(400, 300 - radius / 2)), 0.05f);
+    EXPECT_GT(Grey(testgl::ReadPixel(400, 300 + radius / 2)), 0.02f);
+    EXPECT_GT(Grey(testgl::ReadPixel(400, 300 - radius / 2)), 0.02f);
     glDeleteTextures(1, &black);
 }
 

@@ -340,12 +340,6 @@ mesh3ds::Model MakeGlassModel()
     colour.uScale = 2.0f;
     glass.maps = {colour, mesh3ds::Map{0xA230, 0.4f, std::string("GLBUMP.JPG")},
                   mesh3ds::Map{0xA220, 0.3f, std::string("")}};   // reflection: automatic
-    // A material nothing refers to, whose reflection map has no name chunk: dropped on reading.
-    mesh3ds::Material unused;
-    unused.name = "UNUSED_MIRROR";
-    unused.diffuse = mesh3ds::Colour{0x0011, {0.5f, 0.5f, 0.5f}};
-    unused.maps = {mesh3ds::Map{0xA220, 0.5f, std::nullopt}};
-
     mesh3ds::Light lamp;
     lamp.name = "lamp";
     lamp.position = {2.0f, 4.0f, 3.0f};
@@ -364,7 +358,7 @@ mesh3ds::Model MakeGlassModel()
     camera.ranges = Float2{0.1f, 100};
 
     mesh3ds::Model model;
-    model.materials = {glass, unused};
+    model.materials = {glass};
     model.meshes = {mesh};
     model.lights = {lamp};
     model.cameras = {camera};
