@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "render/ease.h"
 #include "render/mat4.h"
 #include "render/random.h"
+#include "render/scene_math.h"
 
 // Edge number -> lower corner offset (dx, dy, dz); the axis is e / 4 (x for 0..3, y for 4..7,
 // z for 8..11).
@@ -283,9 +283,6 @@ const std::int8_t kBlobTriangleTable[256][4][3] = {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // Distance in the xy plane of the field (all centres have z = 0).
 double Distance(double px, double py, double cx, double cy)
@@ -468,7 +465,7 @@ void FillBlobField(BlobGrid& grid, const std::vector<double>& samples, double t,
     const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
     const int sliceStep = (nx + 1) * (ny + 1);
     const long lastSample = kFieldSampleCount - 1;
-    const double e39 = EaseCurve(Clamp01((t - 39.0) * 0.29), 2.0);
+    const double e39 = EaseCurve(Clamp((t - 39.0) * 0.29), 2.0);
     const double half = nx / 2;   // 12: the lattice spans -1..1 in field units
     float zf = 0.0f;              // slice position 0..1, accumulated in single precision
     const float zStep = 1.0f / float(nz);
@@ -478,7 +475,7 @@ void FillBlobField(BlobGrid& grid, const std::vector<double>& samples, double t,
         const int o = 10 * s;                          // slice offset into the precomputed frames
         NextRandom();                                  // drawn, not used
         const double sigma = 0.0315 * (1.16 - 0.35 * std::sin(kPi * zf));
-        const double g = EaseCurve(Clamp01((t - 34.0 - 0.03 * c) * 0.5), 2.0);
+        const double g = EaseCurve(Clamp((t - 34.0 - 0.03 * c) * 0.5), 2.0);
         const long F = (long(std::trunc(35.0 * (t - 33.0))) + o) % 150;
         const double b1x = 0.47 * std::sin(1.1 * t + 6.0 * zf), b1y = 0.47 * std::cos(1.1 * t + 6.0 * zf);
         const double b2x = 0.5 * std::sin(0.7 * t + 5.0 * zf + 2.0), b2y = 0.5 * std::cos(1.0 - 0.7 * t + 5.0 * zf);

@@ -181,6 +181,7 @@ bool RunFrame()
 
     // Started at a scene: the stand-in for the part before it raises the scene's flags.
     RaiseSceneStartFlags(sceneStartState, handOverFlags, clock.showClock);
+    ApplyPredecessorRate(sceneStartState, clock.frameTime, clock.showClock);
 
     if (settings.musicEnabled) {
         input.level = ReadLevels();

@@ -39,3 +39,8 @@ void RaiseSceneStartFlags(SceneStartState& state, HandOverFlags& flags, double s
         if (start.prepare) flags.*start.prepare = 0;
     }
 }
+
+void ApplyPredecessorRate(const SceneStartState& state, double& frameTime, double showClock)
+{
+    if (state.start && showClock < state.start->predecessorEnd) frameTime *= state.start->predecessorRate;
+}

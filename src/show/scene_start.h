@@ -18,6 +18,10 @@ struct SceneStart {
     double warmUp;      // seconds of show clock from the first frame until its active flag rises
     std::uint8_t HandOverFlags::*prepare;  // up from the first frame until active rises; or none
     std::uint8_t HandOverFlags::*active;   // the gate of the scene's part; none for the opening
+    // The predecessor draws on for a while after the gate opens and scales the shared frame time
+    // by its speed factors: by this rate, until this show clock.
+    double predecessorRate = 1.0;
+    double predecessorEnd = 0.0;
 };
 
 // The show-clock times at which the hand-over flags rise in the full show, with every part's
@@ -25,11 +29,14 @@ struct SceneStart {
 // at 66.0; the blob scene's warm-up at 182.44 and its gate at 186.47; the glass box's gate at
 // 226.69; the tentacle scene's warm-up at 279.7 and its gate at 282.17.
 inline constexpr SceneStart kSceneStarts[] = {
-    {1, 0.0, 0.0, nullptr, nullptr},
-    {2, 66.0, 0.0, nullptr, &HandOverFlags::hangingActive},
-    {3, 182.44, 186.47 - 182.44, &HandOverFlags::blobPrepare, &HandOverFlags::blobActive},
-    {4, 226.69, 0.0, nullptr, &HandOverFlags::glassActive},
-    {5, 279.7, 282.17 - 279.7, &HandOverFlags::tentaclePrepare, &HandOverFlags::tentacleActive},
+    {1, 0.0, 0.0, nullptr, nullptr, 1.0, 0.0},
+    {2, 66.0, 0.0, nullptr, &HandOverFlags::hangingActive, 1.0, 0.0},
+    {3, 182.44, 186.47 - 182.44, &HandOverFlags::blobPrepare, &HandOverFlags::blobActive, 1.0, 0.0},
+    // The blob part fades out until 232.3 with its shared-time factors at 1.02 x 1.02 x 0.9; the
+    // glass box runs on to 282.17 at 1.22 x 1.13 x 0.93.
+    {4, 226.69, 0.0, nullptr, &HandOverFlags::glassActive, 1.02 * 1.02 * 0.9, 232.3},
+    {5, 279.7, 282.17 - 279.7, &HandOverFlags::tentaclePrepare, &HandOverFlags::tentacleActive, 1.22 * 1.13 * 0.93,
+     282.17},
 };
 inline constexpr int kSceneCount = 5;
 
@@ -57,3 +64,5 @@ void StartAtScene(const SceneStart& start, double fixedStep, bool musicEnabled);
 // Every frame, after the clock's advance and before the parts draw: the stand-in raises the
 // scene's flags as its predecessor would have.
 void RaiseSceneStartFlags(SceneStartState& state, HandOverFlags& flags, double showClock);
+// Then the stand-in scales the shared frame time as its predecessor would while it still draws.
+void ApplyPredecessorRate(const SceneStartState& state, double& frameTime, double showClock);

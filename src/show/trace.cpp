@@ -7,6 +7,7 @@
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/blob_part.h"
+#include "parts/glass_box_part.h"
 #include "parts/tentacle_part.h"
 #include "render/vec3.h"
 
@@ -83,6 +84,7 @@ void FillTraceLine(TraceLine& line)
     line.AddJson("camera", CameraJson(showContext.camera));
     for (const NamedHandOverFlag& flag : kHandOverFlagNames) line.Add(flag.name, handOverFlags.*flag.flag != 0);
     line.Add("blobCaptures", BlobCapturesTaken());  // frame captures of the blob scene's zoom
+    line.Add("glassEchoCount", GlassBoxEchoCount());  // echo copies of the glass box composite
     line.AddJson("localTime", LocalTimesJson());
     AddTentacleShot(line);
 }

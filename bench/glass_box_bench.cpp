@@ -1,0 +1,95 @@
+// Frame time of the glass box scene at 800 x 600 on this machine, at part times 14 (the box tunnel,
+// 200 boxes and 100 shards), 40 (the camera flying through the growing metaball tube) and 55 (the
+// orbit round the full tube, shards leaving it). Reports the median of many frames and the share
+// of the scene pass, the glow passes and the composite. Needs the generated data folder beside the
+// executable's folder (the build dir).
+#include "core/frame_input.h"
+#include "core/show_context.h"
+#include "core/show_part.h"
+#include "parts/glass_box_part.h"
+#include "platform/window.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+GlassBoxPart* part = nullptr;
+
+bool SetUpShow()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The data folder is the build folder, one above this executable's.
+    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
+    if (!StartVideo() || !CreatePlatformWindow("glass box bench", 800, 600, false) || !CreateWindowContext() ||
+        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
+        return false;
+    showContext.screenMode = 2;
+    CreateRenderTarget(renderTarget);
+    LoadFilmTexture(showContext);
+    part = CreateGlassBoxPart();
+    part->Load(showContext);
+    return true;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void BM_GlassBoxFrame(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    ClearHandOverFlags();
+    handOverFlags.glassActive = 1;
+    const double t = static_cast<double>(state.range(0));
+    // Warm the glow trail and the feedback up with a few frames leading to t.
+    part->accumTime = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.035;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+
+    GlassPhaseTimes phases;
+    glassPhaseTimes = &phases;
+    std::vector<double> total, scene, glow, composite;
+    for (auto _ : state) {
+        part->accumTime = t;   // every frame shows the same moment
+        double still = 0.0;
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        part->Draw(still, renderTarget, showContext, frameInput);
+        glFinish();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total.push_back(seconds);
+        scene.push_back(phases.scene);
+        glow.push_back(phases.glow);
+        composite.push_back(phases.composite);
+    }
+    glassPhaseTimes = nullptr;
+    const double median = Median(total);
+    state.counters["median_ms"] = 1000.0 * median;
+    state.counters["scene_share"] = Median(scene) / median;
+    state.counters["glow_share"] = Median(glow) / median;
+    state.counters["composite_share"] = Median(composite) / median;
+}
+
+BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
