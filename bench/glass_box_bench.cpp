@@ -67,7 +67,7 @@ void BM_GlassBoxFrame(benchmark::State& state)
     glassPhaseTimes = &phases;
     std::vector<double> total, scene, glow, composite;
     for (auto _ : state) {
-        part->accumTime = t;   // every frame shows the same moment
+        part->accumTime = t;  // every frame shows the same moment
         double still = 0.0;
         glFinish();
         const auto start = std::chrono::steady_clock::now();
@@ -90,6 +90,6 @@ void BM_GlassBoxFrame(benchmark::State& state)
 
 BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -73,6 +73,6 @@ void BM_FillFieldSamples(benchmark::State& state)
 }
 BENCHMARK(BM_FillFieldSamples)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include "render/vec3.h"
 
 #include <epoxy/gl.h>
+// epoxy before GLU: glu.h pulls in gl.h, which epoxy must come first for.
 #include <GL/glu.h>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void DrawBoxRing(ShowContext& context, double t, double p)
         const double k2 = 0.6 * std::sin(0.095 * i + 1.1 * tt) + 0.5;
         const double g2 = EaseCurve(k2 * Clamp((tt - k1 - 0.027 * i) * 1.3), 2.0);
 
-        Random01();   // drawn, not used
+        Random01();  // drawn, not used
         const double h = std::abs(std::pow(1.06 * std::sin(1.2 * Random01() + delay - 0.3 * tz), 50.0)) + 1.0;
         glColor3d(0.25 * h * dim, 0.8 * dim, (2.2 - h) * dim);
 
@@ -159,7 +160,7 @@ void DrawShards(ShowContext& context, GlassBoxPart& part, double t, double p)
         const double R = 2.0 * std::sin(Random01() * q) + 10.0;
         const Vec3 P = V(std::sin(theta + phi) * R + wx, std::cos(theta + phi) * R + wy, z);
         mt.translate = P;
-        Random01();   // drawn; its flicker has no effect
+        Random01();  // drawn; its flicker has no effect
 
         glColor3d(0.55 * a, 0.8 * a, 1.2 * a);
         const double g = EaseCurve(Clamp(0.7 * tt - 8.0 * Random01()), 2.0);
@@ -171,7 +172,8 @@ void DrawShards(ShowContext& context, GlassBoxPart& part, double t, double p)
         const double m2 = EaseCurve(Clamp((t - 44.0 - 0.09 * k) * 0.13), 1.0);
         const Vec3& b1 = part.blobPoints.blobPoint1;
         const Vec3 T = V(2.16 * b1.x, 2.3 + 5.0 * std::sin(kPi * (1.0 - m1)) - 8.0 * (1.0 - m2), 2.16 * b1.y - 2.4);
-        Vec3 gathered = V(P.x + (T.x - P.x) * (1.0 - m1), P.y + (T.y - P.y) * (1.0 - m1), P.z + (T.z - P.z) * (1.0 - m1));
+        Vec3 gathered =
+            V(P.x + (T.x - P.x) * (1.0 - m1), P.y + (T.y - P.y) * (1.0 - m1), P.z + (T.z - P.z) * (1.0 - m1));
         RotateEuler(&gathered, 0.0, -1.6 * Random01() * m1, 0.0);
 
         ShardGlow& glow = part.shardGlows[k];
@@ -183,8 +185,10 @@ void DrawShards(ShowContext& context, GlassBoxPart& part, double t, double p)
             glow.position = V(gathered.x, gathered.y, gathered.z + 2.0);
             glow.value = m1;
             mt.scale = mt.scale.Scale(float(0.7 * std::pow(m1, 0.8)));
-            if (k % 2 == 0) glColor3d(0.3, 0.5, 0.3);
-            else glColor3d(0.6, 0.2, 0.1);
+            if (k % 2 == 0)
+                glColor3d(0.3, 0.5, 0.3);
+            else
+                glColor3d(0.6, 0.2, 0.1);
         }
 
         context.drawFraction = float(Clamp(t - 3.0 - delay));
@@ -300,7 +304,7 @@ void DrawPoints(ShowContext& context, double t)
     glPopMatrix();
 }
 
-} // namespace
+}  // namespace
 
 void DrawGlassBoxScene(ShowContext& context, GlassBoxPart& part)
 {
@@ -313,7 +317,7 @@ void DrawGlassBoxScene(ShowContext& context, GlassBoxPart& part)
     glEnable(GL_CULL_FACE);
     SeedRandom(1000);
     DiscardRandom(1000);
-    const double p = Clamp((t - 0.2) * 1.7);   // share of boxes and shards shown
+    const double p = Clamp((t - 0.2) * 1.7);  // share of boxes and shards shown
     DrawBoxRing(context, t, p);
     DrawShards(context, part, t, p);
     DrawShardGlows(context, part, t, p);

@@ -20,6 +20,7 @@
 #include "render/texture_slots.h"
 
 #include <epoxy/gl.h>
+// epoxy before GLU: glu.h pulls in gl.h, which epoxy must come first for.
 #include <GL/glu.h>
 
 #include <algorithm>
@@ -43,14 +44,14 @@ double PhaseMark()
 }
 
 // Slots of this part (texture, model and program slots are separate tables).
-constexpr int kCaptureSlot = 300;      // scene capture, 1024 x 1024; also the boxes' decal
-constexpr int kGlowSlotA = 302;        // 128 x 128
-constexpr int kGlowSlotB = 303;        // 128 x 128
+constexpr int kCaptureSlot = 300;  // scene capture, 1024 x 1024; also the boxes' decal
+constexpr int kGlowSlotA = 302;    // 128 x 128
+constexpr int kGlowSlotB = 303;    // 128 x 128
 constexpr int kDepthSlot = 305;
 constexpr int kGlowSpriteSlot = 310;
-constexpr int kSpareSkySlot = 312;     // loaded, not drawn
+constexpr int kSpareSkySlot = 312;  // loaded, not drawn
 constexpr int kVeilSlot = 319;
-constexpr int kSkySlot = 380;          // 380..385
+constexpr int kSkySlot = 380;  // 380..385
 constexpr int kBoxModel = 300;
 constexpr int kGlassModel = 301;
 constexpr int kBoxPrograms = 302;
@@ -77,7 +78,8 @@ void SetSceneCamera(ShowContext& context, double t)
         CameraRecord orbit;
         orbit.eye = Vec3(float(rho * std::sin(alpha)), float(0.7 * std::sin(0.5 * u) + 2.1),
                          float(rho * std::cos(alpha) + 3.0 * std::pow(Max0(t - 65.8), 2.0)));
-        orbit.target = Vec3(float(0.7 * std::sin(0.9 * t)), float(0.2 * std::sin(0.6 * t)), float(0.7 * std::sin(0.5 * t)));
+        orbit.target =
+            Vec3(float(0.7 * std::sin(0.9 * t)), float(0.2 * std::sin(0.6 * t)), float(0.7 * std::sin(0.5 * t)));
         orbit.up = Vec3(0.0f, 1.0f, 0.0f);
         context.camera.BlendCamera(EaseCurve(Clamp((t - 41.0) * 0.2), 1.0), context.camera, orbit);
     }
@@ -94,7 +96,7 @@ void SetLightCamera(ShowContext& context, double t)
     }
 }
 
-} // namespace
+}  // namespace
 
 GlassBoxPart* CreateGlassBoxPart()
 {
@@ -102,10 +104,7 @@ GlassBoxPart* CreateGlassBoxPart()
     return &part;
 }
 
-void GlassBoxPart::SetLocalTime(double& time)
-{
-    localTime = time;
-}
+void GlassBoxPart::SetLocalTime(double& time) { localTime = time; }
 
 void GlassBoxPart::Load(ShowContext& context)
 {
@@ -125,9 +124,9 @@ void GlassBoxPart::Load(ShowContext& context)
     LoadTexture(context, "textures/blob41b.jpg", kGlowSpriteSlot);
     LoadTexture(context, "textures/try.jpg", kVeilSlot);
     LoadTexture(context, "textures/1night_posx.jpg", kSpareSkySlot);
-    static const char* const kNightFaces[6] = {
-        "textures/1night_posx.jpg", "textures/1night_negx.jpg", "textures/1night_posy.jpg",
-        "textures/1night_negy.jpg", "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
+    static const char* const kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",
+                                               "textures/1night_posy.jpg", "textures/1night_negy.jpg",
+                                               "textures/1night_posz.jpg", "textures/1night_negz.jpg"};
     for (int i = 0; i < 6; ++i) LoadTexture(context, kNightFaces[i], kSkySlot + i);
     LoadShadowedModel(context, "cgeffects/vertex_projection_anisotropic_fog.cpp",
                       "cgeffects/fragment_projection_anisotropic_simple.cpp", "meshes/box2.3ds", kBoxModel, kDepthSlot,
@@ -169,7 +168,7 @@ void GlassBoxPart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     context.fovOffset = 15.0;
     ReturnToWindow(context, target);
     glClearColor(0, 0, 0, 0);
-    glPushMatrix();   // popped after the composite, back in the window's context
+    glPushMatrix();  // popped after the composite, back in the window's context
     SetUpView(context, t);
     RunPasses(context, target, t);
     Compose(context, t);
@@ -190,8 +189,8 @@ void GlassBoxPart::SetUpView(ShowContext& context, double t)
 void GlassBoxPart::RunPasses(ShowContext& context, RenderTarget& target, double t)
 {
     if (glassPhaseTimes) PhaseMark();
-    RenderPassToTexture(context, target, [&] { DrawGlassBoxScene(context, *this); }, 0, context.camera.eye, 800,
-                        kCaptureSlot);
+    RenderPassToTexture(
+        context, target, [&] { DrawGlassBoxScene(context, *this); }, 0, context.camera.eye, 800, kCaptureSlot);
     if (glassPhaseTimes) glassPhaseTimes->scene = PhaseMark();
     context.fovOffset = 0.0;
     context.captureSize = 800;
@@ -255,11 +254,9 @@ void GlassBoxPart::Compose(ShowContext& context, double t)
     }
 }
 
-int GlassBoxEchoCount()
-{
-    return CreateGlassBoxPart()->echoCount;
-}
+int GlassBoxEchoCount() { return CreateGlassBoxPart()->echoCount; }
 
 namespace {
-const PartRegistrar registration{{kGlassBoxDrawSlot, &kGlassBoxSlots, [] { return static_cast<ShowPart*>(CreateGlassBoxPart()); }}};
+const PartRegistrar registration{
+    {kGlassBoxDrawSlot, &kGlassBoxSlots, [] { return static_cast<ShowPart*>(CreateGlassBoxPart()); }}};
 }  // namespace

@@ -18,8 +18,7 @@ struct ShardGlow {
 };
 inline constexpr int kShardCount = 100;
 
-class GlassBoxPart final : public ShowPart
-{
+class GlassBoxPart final : public ShowPart {
 public:
     void SetLocalTime(double& time) override;
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
@@ -27,30 +26,30 @@ public:
     const char* ClassName() const override { return "GlassBoxPart"; }
     double LocalTime() const override { return localTime; }
 
-    double localTime = 0.0;    // t, seconds
-    double accumTime = 0.0;    // sum of the scaled frame times
-    int drawCount = -1;        // frames drawn
-    int baseNumber = 300;      // texture, model and program numbers start here
-    BlobGrid blobGrid;         // the metaball tube's lattice and surface
-    std::vector<double> fieldSamples;   // the tube's precomputed field
-    BlobPoints blobPoints;     // where the shards gather, from the last field
+    double localTime = 0.0;            // t, seconds
+    double accumTime = 0.0;            // sum of the scaled frame times
+    int drawCount = -1;                // frames drawn
+    int baseNumber = 300;              // texture, model and program numbers start here
+    BlobGrid blobGrid;                 // the metaball tube's lattice and surface
+    std::vector<double> fieldSamples;  // the tube's precomputed field
+    BlobPoints blobPoints;             // where the shards gather, from the last field
     ShardGlow shardGlows[kShardCount];
-    FrameInput frameInputCopy; // this frame's input, copied at its start
-    int echoCount = 0;         // echo copies of the last composite (for the trace)
+    FrameInput frameInputCopy;  // this frame's input, copied at its start
+    int echoCount = 0;          // echo copies of the last composite (for the trace)
 
 private:
     // The steps of a drawn frame, in order.
-    void SetUpView(ShowContext& context, double t);          // projection, camera script, light
+    void SetUpView(ShowContext& context, double t);                        // projection, camera script, light
     void RunPasses(ShowContext& context, RenderTarget& target, double t);  // scene and glows
-    void Compose(ShowContext& context, double t);            // echo copies, glows, grain, veil
+    void Compose(ShowContext& context, double t);                          // echo copies, glows, grain, veil
 };
 
 // Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
 // only while a benchmark points glassPhaseTimes at a record.
 struct GlassPhaseTimes {
-    double scene = 0.0;       // the off-screen scene pass
-    double glow = 0.0;        // the glow passes
-    double composite = 0.0;   // echo copies, glows, grain and veil in the window
+    double scene = 0.0;      // the off-screen scene pass
+    double glow = 0.0;       // the glow passes
+    double composite = 0.0;  // echo copies, glows, grain and veil in the window
 };
 extern GlassPhaseTimes* glassPhaseTimes;
 

@@ -11,7 +11,7 @@ namespace {
 
 double SinSquared(double x) { return std::pow(std::sin(x), 2.0); }
 
-} // namespace
+}  // namespace
 
 void ApplyGlassSpeedProfile(double& frameTime, double t)
 {
@@ -41,16 +41,15 @@ double GlassBrightness(double t)
            (1.0 - SinSquared(kPi * Clamp((t - 31.0) * 0.25)));
 }
 
-int GlassGlowIterations(double t)
-{
-    return int(std::trunc(3.0 * Clamp(3.0 * t)));
-}
+int GlassGlowIterations(double t) { return int(std::trunc(3.0 * Clamp(3.0 * t))); }
 
 double GlassFovOffset(double t)
 {
     double fov = 15.0;
-    if (t < 17.0) fov = 15.0 + 80.0 * std::pow(Max0(t - 15.0) / 2.0, 2.0);
-    else if (t < 33.0) fov = 15.0 + 80.0 / (Max0(t - 17.0) + 1.0);
+    if (t < 17.0)
+        fov = 15.0 + 80.0 * std::pow(Max0(t - 15.0) / 2.0, 2.0);
+    else if (t < 33.0)
+        fov = 15.0 + 80.0 / (Max0(t - 17.0) + 1.0);
     fov += (105.0 - fov) * std::pow(std::sin(kPi * Clamp((t - 31.0) * 0.25)), 4.2);
     if (t > 33.0) fov += 15.0 * Clamp((t - 33.0) * 0.08);
     return fov;

@@ -11,9 +11,9 @@
 // Lattice, field values and the last polygonisation. Lattice point (x, y, z) lies at
 // (xMin + x·cellX, yMin + y·cellY, zMin + z·cellZ), cell = extent / cells.
 struct BlobGrid {
-    int nx = 0, ny = 0, nz = 0;   // cells per axis
+    int nx = 0, ny = 0, nz = 0;  // cells per axis
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0, zMin = 0, zMax = 0;
-    float iso = 0;                // the surface is where the field crosses this level
+    float iso = 0;  // the surface is where the field crosses this level
     // (nx + 1)(ny + 1)(nz + 1) values, index x + (nx + 1)·y + (nx + 1)(ny + 1)·z; zero after set-up.
     std::vector<float> values;
     // Surface vertices, six floats each: position x, y, z (lattice units), unit normal x, y, z
@@ -31,8 +31,8 @@ struct BlobGrid {
 
 // Sizes every array for the worst case (three vertices and four triangles per cell) and zeroes
 // the field.
-void SetUpBlobGrid(BlobGrid& grid, int nx, int ny, int nz, float xMin, float xMax, float yMin, float yMax,
-                   float zMin, float zMax, float iso);
+void SetUpBlobGrid(BlobGrid& grid, int nx, int ny, int nz, float xMin, float xMax, float yMin, float yMax, float zMin,
+                   float zMax, float iso);
 
 // Rebuilds the surface from the current values: a vertex on every crossed lattice edge of the
 // points below nx, ny, nz, then triangles for every cube whose lower corner is below nx − 1,
@@ -62,9 +62,9 @@ void FillFieldSamples(std::vector<double>& samples);
 
 // Where the shards gather: metaball centres of the last two slices (lattice units / 12).
 struct BlobPoints {
-    Vec3 blobPoint1;   // first centre of slice 49, turned by −7.4 about z
-    Vec3 blobPoint2;   // second centre of slice 50, turned by −π about y
-    Vec3 blobPoint3;   // third centre of slice 50
+    Vec3 blobPoint1;  // first centre of slice 49, turned by −7.4 about z
+    Vec3 blobPoint2;  // second centre of slice 50, turned by −π about y
+    Vec3 blobPoint3;  // third centre of slice 50
 };
 
 // Fills the tube's field for part time t (seconds, meaningful for t > 33): three live metaballs

@@ -152,9 +152,12 @@ TEST(GlassBoxModels, GlassStandsUprightAtFrameZero)
 
 TEST(GlassBoxModels, MaterialPicturesAreColourJpegsOfPowerOfTwoSizes)
 {
-    struct Picture { const char* name; int size; };
-    const Picture pictures[] = {{"BOXMETL.JPG", 256}, {"BOXBUMP.JPG", 256}, {"GLBLEND.JPG", 64},
-                                {"alphaGLBLEND.JPG", 64}, {"GLBUMP.JPG", 64}};
+    struct Picture {
+        const char* name;
+        int size;
+    };
+    const Picture pictures[] = {
+        {"BOXMETL.JPG", 256}, {"BOXBUMP.JPG", 256}, {"GLBLEND.JPG", 64}, {"alphaGLBLEND.JPG", 64}, {"GLBUMP.JPG", 64}};
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
         const DecodedJpeg picture = LoadMaterialPicture(p.name);
@@ -165,4 +168,4 @@ TEST(GlassBoxModels, MaterialPicturesAreColourJpegsOfPowerOfTwoSizes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -61,4 +61,4 @@ TEST(GlassBoxScene, StartsAtItsTimeAndRunsItsClock)
     EXPECT_GT(MeanBrightness(out + "/frame_000008.png"), 2.0) << "the sky fading in by 228.3";
 }
 
-} // namespace
+}  // namespace

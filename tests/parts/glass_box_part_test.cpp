@@ -1,10 +1,10 @@
 // The glass box part in the real show window and render target, with the generated data: a dark
 // first frame, the speed profile on the shared frame time, the hand-over to the tentacle part, the
 // shard glows, and the echo count it reports.
+#include "parts/glass_box_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
-#include "parts/glass_box_part.h"
 #include "parts/glass_box_timing.h"
 #include "platform/window.h"
 #include "render/render_target.h"
@@ -12,8 +12,8 @@
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
 
-#include <gtest/gtest.h>
 #include <epoxy/gl.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
@@ -24,7 +24,7 @@ class GlassBoxShow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::current_path(QUILLABY_BINARY_DIR);   // the generated data folder
+        std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
         ready = std::filesystem::exists("meshes/box2.3ds") && StartVideo() &&
                 CreatePlatformWindow("glass box test", 800, 600, false) && CreateWindowContext() &&
                 MakeWindowContextCurrent() && CreateShowFrame(800, 600);
@@ -93,14 +93,14 @@ TEST_F(GlassBoxShow, FirstFrameIsDarkThenTheSkyAndTunnelAppear)
 TEST_F(GlassBoxShow, ScalesTheSharedFrameTimeAndHandsOverAfter67_7)
 {
     struct Step {
-        double before, frameTime;   // part time at the start of the frame, frame time given
+        double before, frameTime;  // part time at the start of the frame, frame time given
         bool drawn, prepare, active;
     };
     const Step steps[] = {
-        {64.45, 0.04, true, false, false},   // not past 64.5 yet
-        {64.51, 0.04, true, true, false},    // the tentacle part warms up
-        {67.7, 0.04, true, true, false},     // 67.7 itself is not past it
-        {67.71, 0.04, false, false, true},   // this frame hands over and draws nothing
+        {64.45, 0.04, true, false, false},  // not past 64.5 yet
+        {64.51, 0.04, true, true, false},   // the tentacle part warms up
+        {67.7, 0.04, true, true, false},    // 67.7 itself is not past it
+        {67.71, 0.04, false, false, true},  // this frame hands over and draws nothing
         {67.71, 0.04, false, false, true},
     };
     for (const Step& s : steps) {
@@ -111,7 +111,7 @@ TEST_F(GlassBoxShow, ScalesTheSharedFrameTimeAndHandsOverAfter67_7)
         EXPECT_EQ(handOverFlags.tentacleActive != 0, s.active);
         double expected = s.frameTime;
         if (s.drawn) ApplyGlassSpeedProfile(expected, s.before);
-        EXPECT_DOUBLE_EQ(after, expected);   // later parts see the scaled time
+        EXPECT_DOUBLE_EQ(after, expected);  // later parts see the scaled time
         EXPECT_DOUBLE_EQ(part->localTime, s.before + (s.drawn ? expected : 0.0));
     }
 
@@ -135,7 +135,7 @@ TEST_F(GlassBoxShow, ShardGlowsOnlyFromTheTubeSection)
     EXPECT_GT(part->blobGrid.triangleCount, 1000);
     EXPECT_EQ(GlassBoxEchoCount(), 1);
     DrawAt(67.2, 0.04);
-    EXPECT_EQ(GlassBoxEchoCount(), 3);   // the last second's extra copies
+    EXPECT_EQ(GlassBoxEchoCount(), 3);  // the last second's extra copies
 }
 
-} // namespace
+}  // namespace

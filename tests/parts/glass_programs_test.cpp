@@ -16,15 +16,9 @@ namespace {
 
 using testgl::Rgba;
 
-std::string ProgramPath(const char* stem)
-{
-    return std::string(QUILLABY_BINARY_DIR) + "/cgeffects/" + stem + ".glsl";
-}
+std::string ProgramPath(const char* stem) { return std::string(QUILLABY_BINARY_DIR) + "/cgeffects/" + stem + ".glsl"; }
 
-GLuint Compile(ShaderStage stage, const char* stem)
-{
-    return CreateStageProgram(stage, ProgramPath(stem).c_str());
-}
+GLuint Compile(ShaderStage stage, const char* stem) { return CreateStageProgram(stage, ProgramPath(stem).c_str()); }
 
 // Column-major 4 x 4 matrices as GL takes them.
 using Matrix = std::array<GLfloat, 16>;
@@ -140,18 +134,26 @@ protected:
 TEST(GlassPrograms, CompileAndAnswerTheShowsParameters)
 {
     ASSERT_TRUE(testgl::EnsureWindowContext());
-    struct Program { const char* stem; ShaderStage stage; std::vector<const char*> names; };
+    struct Program {
+        const char* stem;
+        ShaderStage stage;
+        std::vector<const char*> names;
+    };
     const std::vector<const char*> vertexNames = {"ModelViewProj", "ModelViewObject", "ModelViewLightProj", "CameraPos",
                                                   "LightPos"};
     const std::vector<const char*> modelTextures = {"decal", "light", "texture", "texture2"};
     const Program programs[] = {
         {"vertex_projection_anisotropic_fog", ShaderStage::Vertex, vertexNames},
-        {"fragment_projection_anisotropic_simple", ShaderStage::Fragment, {"decal", "light", "texture", "texture2", "alpha2"}},
+        {"fragment_projection_anisotropic_simple",
+         ShaderStage::Fragment,
+         {"decal", "light", "texture", "texture2", "alpha2"}},
         {"vertex_projection_anisotropic_fog2", ShaderStage::Vertex, vertexNames},
         {"fragment_projection_anisotropic_glass", ShaderStage::Fragment, modelTextures},
         // The tube has no texture coordinates and casts no projection: no light matrix, no
         // material pictures.
-        {"vertex_projection_anisotropic_blob", ShaderStage::Vertex, {"ModelViewProj", "ModelViewObject", "CameraPos", "LightPos"}},
+        {"vertex_projection_anisotropic_blob",
+         ShaderStage::Vertex,
+         {"ModelViewProj", "ModelViewObject", "CameraPos", "LightPos"}},
         {"fragment_projection_anisotropic_blob", ShaderStage::Fragment, {"decal", "light"}},
     };
     for (const Program& p : programs) {
@@ -170,7 +172,7 @@ TEST_F(BoxPrograms, StreakNarrowsAsAlpha2Grows)
         SetUniform1(LookUpUniform(box.fragment, "alpha2"), alpha2);
         DrawPanel();
         const float centre = Grey(testgl::ReadPixel(400, 300));
-        const float side = Grey(testgl::ReadPixel(400 + 130, 300));   // x = 0.87 units
+        const float side = Grey(testgl::ReadPixel(400 + 130, 300));  // x = 0.87 units
         return side / centre;
     };
     const float wide = falloff(4.0f), narrow = falloff(30.0f);
@@ -182,7 +184,7 @@ TEST_F(BoxPrograms, FogDarkensWithDistanceToTheEye)
 {
     DrawPanel();
     const float near = Grey(testgl::ReadPixel(400, 300));
-    SetVec3(box.vertex, "CameraPos", 0, 0, 85);   // the far end of the tunnel
+    SetVec3(box.vertex, "CameraPos", 0, 0, 85);  // the far end of the tunnel
     DrawPanel();
     const float far = Grey(testgl::ReadPixel(400, 300));
     EXPECT_GT(near, 0.3f);
@@ -264,4 +266,4 @@ TEST(GlassPrograms, TubeGlowsAtItsRimAndEndsAtTheOrbitCentre)
     glDeleteTextures(1, &black);
 }
 
-} // namespace
+}  // namespace

@@ -163,7 +163,7 @@ TEST(BlobPolygonise, EmptyFourCornerRowsGiveNothingOtherRowsClose)
         BlobGrid g = OneCube();
         SetCube(g, index);
         Polygonise(g);
-        EXPECT_GT(g.vertexCount, 0);   // edges of the cube are crossed in every row
+        EXPECT_GT(g.vertexCount, 0);  // edges of the cube are crossed in every row
         if (kEmptyFourCornerRows.count(index)) {
             ++emptyRows;
             EXPECT_EQ(g.triangleCount, 0);
@@ -218,7 +218,9 @@ TEST(BlobPolygonise, SphereIsClosedAndFacesOutward)
 {
     // Off-centre spheres of several sizes, the field falling with distance: every triangle edge
     // is met by exactly one other triangle with the same facing, and the normals point outward.
-    struct Case { float cx, cy, cz, radius; };
+    struct Case {
+        float cx, cy, cz, radius;
+    };
     const Case cases[] = {{0.13f, -0.21f, 0.07f, 0.55f}, {-0.3f, 0.11f, 0.2f, 0.31f}, {0.02f, 0.03f, -0.01f, 0.83f}};
     for (const Case& s : cases) {
         SCOPED_TRACE(s.radius);
@@ -250,7 +252,8 @@ TEST(BlobPolygonise, MetaballsOpenOnlyAtAmbiguousFaces)
     Fill(g, [&](float x, float y, float z) {
         float f = 0;
         for (const auto& b : balls)
-            f += 0.045f / (std::sqrt((x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]) + (z - b[2]) * (z - b[2])) + 0.001f);
+            f += 0.045f /
+                 (std::sqrt((x - b[0]) * (x - b[0]) + (y - b[1]) * (y - b[1]) + (z - b[2]) * (z - b[2])) + 0.001f);
         return f;
     });
     Polygonise(g);
@@ -332,9 +335,9 @@ TEST(BlobField, PrecomputedFramesEndOnTheOverflowEntry)
     };
     EXPECT_NEAR(samples[0], sample(0.0, 0, 0), 1e-12);
     EXPECT_NEAR(samples[625 * 700 + 25 * 3 + 17], sample(700 * 0.002, 3, 17), 1e-9);
-    EXPECT_NEAR(samples[937499], sample(1499 * 0.002, 24, 24), 1e-9);   // frame 1500, last point
+    EXPECT_NEAR(samples[937499], sample(1499 * 0.002, 24, 24), 1e-9);  // frame 1500, last point
     EXPECT_NEAR(samples[937500], sample(1500 * 0.002, 24, 24), 1e-9);
-    EXPECT_LT(samples[625 * 9 + 25 * 12 + 12], -5000.0);   // the repelling centre
+    EXPECT_LT(samples[625 * 9 + 25 * 12 + 12], -5000.0);  // the repelling centre
 }
 
 class TubeField : public ::testing::Test {
@@ -352,7 +355,10 @@ std::vector<double>* TubeField::samples = nullptr;
 TEST_F(TubeField, FarSlicesGrowInFirst)
 {
     // Slice s starts growing at t = 34 + 0.03 (70 - s): slice 50 at 34.6, slice 0 at 36.1.
-    struct Case { double t; int firstGrown; };
+    struct Case {
+        double t;
+        int firstGrown;
+    };
     const Case cases[] = {{34.55, 51}, {34.7, 47}, {35.51, 20}, {36.2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -364,8 +370,10 @@ TEST_F(TubeField, FarSlicesGrowInFirst)
             float largest = 0;
             for (int y = 0; y <= 24; ++y)
                 for (int x = 0; x <= 24; ++x) largest = std::max(largest, std::abs(Value(g, x, y, s)));
-            if (s < c.firstGrown) EXPECT_EQ(largest, 0.0f) << "slice " << s;
-            else EXPECT_GT(largest, 0.0f) << "slice " << s;
+            if (s < c.firstGrown)
+                EXPECT_EQ(largest, 0.0f) << "slice " << s;
+            else
+                EXPECT_GT(largest, 0.0f) << "slice " << s;
         }
     }
 }
@@ -399,7 +407,7 @@ TEST_F(TubeField, FrozenFrom67_5AndGoneFrom68)
     BlobGrid g;
     SetUpTubeGrid(g);
     BlobPoints points;
-    UpdateBlobSurface(g, *samples, 33.0, points);   // not yet started
+    UpdateBlobSurface(g, *samples, 33.0, points);  // not yet started
     EXPECT_EQ(g.triangleCount, 0);
     for (float v : g.values) ASSERT_EQ(v, 0.0f);
 
@@ -419,4 +427,4 @@ TEST_F(TubeField, FrozenFrom67_5AndGoneFrom68)
     EXPECT_EQ(g.values, last);
 }
 
-} // namespace
+}  // namespace

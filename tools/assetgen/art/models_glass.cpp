@@ -6,10 +6,10 @@
 #include "art/texture_ops.h"
 
 #include <array>
-#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using mesh3ds::Float2;
@@ -57,8 +57,8 @@ mesh3ds::Node IdentityNode(const std::string& name)
 // ---- the box ---------------------------------------------------------------------------------
 
 constexpr float kBoxHalfX = 0.5f, kBoxHalfY = 0.75f, kBoxHalfZ = 2.0f;
-constexpr float kChamfer = 0.1f;   // the long edges are bevelled for the streak highlight
-constexpr int kBoxRings = 20;      // segments along z
+constexpr float kChamfer = 0.1f;  // the long edges are bevelled for the streak highlight
+constexpr int kBoxRings = 20;     // segments along z
 
 // The cross-section, counter-clockwise seen from +z.
 std::array<Float2, 8> BoxSection()
@@ -74,15 +74,16 @@ constexpr int kGlassSlices = 32;
 // Profile of the tumbler, (radius, height), from the outer bottom centre out and up the outside,
 // over the rim and down the inside to the inner bottom centre; the smoothing group of the segment
 // that starts at each point.
-struct ProfilePoint { float r, y; std::uint32_t group; };
+struct ProfilePoint {
+    float r, y;
+    std::uint32_t group;
+};
 constexpr ProfilePoint kGlassProfile[] = {
-    {0.0f, 0.0f, 2},      // bottom
-    {0.52f, 0.0f, 1},     // foot bevel and outer wall
-    {0.6f, 0.07f, 1},
-    {0.78f, 1.62f, 4},    // rim
-    {0.755f, 1.68f, 4},
-    {0.73f, 1.62f, 8},    // inner wall
-    {0.57f, 0.24f, 2},    // inner bottom
+    {0.0f, 0.0f, 2},                        // bottom
+    {0.52f, 0.0f, 1},                       // foot bevel and outer wall
+    {0.6f, 0.07f, 1},   {0.78f, 1.62f, 4},  // rim
+    {0.755f, 1.68f, 4}, {0.73f, 1.62f, 8},  // inner wall
+    {0.57f, 0.24f, 2},                      // inner bottom
     {0.0f, 0.21f, 2},
 };
 constexpr int kProfileCount = int(sizeof kGlassProfile / sizeof kGlassProfile[0]);
@@ -103,7 +104,7 @@ Float3 Apply(const std::array<Float3, 3>& m, const Float3& v)
             m[0][2] * v[0] + m[1][2] * v[1] + m[2][2] * v[2]};
 }
 
-} // namespace
+}  // namespace
 
 // ---- pictures ----------------------------------------------------------------------------------
 
@@ -154,7 +155,7 @@ Rgb MakeGlassBandAlpha()
     Plane a(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            const float t = 1.0f - (float(y) + 0.5f) / 64;   // 0 at the foot, 1 at the rim
+            const float t = 1.0f - (float(y) + 0.5f) / 64;  // 0 at the foot, 1 at the rim
             a.at(x, y) = 0.15f + 0.8f * SmoothStep(0.3f, 0.34f, t) * SmoothStep(0.5f, 0.46f, t);
         }
     return GreyRgb(a);
@@ -220,7 +221,7 @@ mesh3ds::Model MakeBoxModel()
     std::vector<std::uint16_t> all(mesh.faces.size());
     for (std::size_t f = 0; f < all.size(); ++f) all[f] = std::uint16_t(f);
     mesh.groups = {{"BOX_METAL", all}};
-    mesh.axes = mesh3ds::Axes{};   // identity, origin 0
+    mesh.axes = mesh3ds::Axes{};  // identity, origin 0
 
     mesh3ds::Material metal;
     metal.name = "BOX_METAL";
@@ -246,10 +247,10 @@ mesh3ds::Model MakeGlassModel()
     // The glass as it should stand: upright on y = 0, turned about y.
     mesh3ds::Mesh mesh;
     mesh.name = "glass";
-    std::vector<float> arc(kProfileCount, 0.0f);   // profile length, 0..1, for v
+    std::vector<float> arc(kProfileCount, 0.0f);  // profile length, 0..1, for v
     for (int j = 1; j < kProfileCount; ++j)
-        arc[std::size_t(j)] = arc[std::size_t(j - 1)] +
-                              std::hypot(kGlassProfile[j].r - kGlassProfile[j - 1].r, kGlassProfile[j].y - kGlassProfile[j - 1].y);
+        arc[std::size_t(j)] = arc[std::size_t(j - 1)] + std::hypot(kGlassProfile[j].r - kGlassProfile[j - 1].r,
+                                                                   kGlassProfile[j].y - kGlassProfile[j - 1].y);
     for (float& a : arc) a /= arc.back();
 
     auto position = [](const ProfilePoint& p, float angle) {
@@ -330,7 +331,7 @@ mesh3ds::Model MakeGlassModel()
     glass.ambient = mesh3ds::Colour{0x0010, {0.05f, 0.06f, 0.07f}};
     glass.diffuse = mesh3ds::Colour{0x0013, {0.7f, 0.85f, 0.9f}};
     glass.specular = mesh3ds::Colour{0x0012, {1, 1, 1}};
-    glass.shininess = mesh3ds::Percent{0x0031, 1.3f};        // beyond 1: the reader limits it
+    glass.shininess = mesh3ds::Percent{0x0031, 1.3f};  // beyond 1: the reader limits it
     glass.transparency = mesh3ds::Percent{0x0030, 0.55f};
     glass.shininessStrength = mesh3ds::Percent{0x0031, -0.2f};
     glass.shadingType = 3;
@@ -339,7 +340,7 @@ mesh3ds::Model MakeGlassModel()
     colour.writeParameters = true;
     colour.uScale = 2.0f;
     glass.maps = {colour, mesh3ds::Map{0xA230, 0.4f, std::string("GLBUMP.JPG")},
-                  mesh3ds::Map{0xA220, 0.3f, std::string("")}};   // reflection: automatic
+                  mesh3ds::Map{0xA220, 0.3f, std::string("")}};  // reflection: automatic
     mesh3ds::Light lamp;
     lamp.name = "lamp";
     lamp.position = {2.0f, 4.0f, 3.0f};
