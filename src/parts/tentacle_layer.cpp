@@ -218,13 +218,15 @@ void DrawRibbons(const ShowContext& context, double T)
         const double P = Clamp((T - 0.5) * 0.75);  // length grows 0.5..1.83
         d = d * Clamp((T - 2.15) * 0.5);
         const int segments = static_cast<int>(std::trunc(10.0 * P));
+        // A ribbon not yet lit (d = 0) would add black: it is skipped, its colour still set.
         glColor3d(0.08 * d, 0.06 * d, 0.04 * d);
         glEnable(GL_TEXTURE_2D);
-        DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 2.0, streak});
+        if (d != 0.0) DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 2.0, streak});
         glColor3d(0.8 * d, 0.2 * d * d, 0.1 * d);
         glDisable(GL_TEXTURE_2D);
-        DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 0.05, 0});
+        if (d != 0.0) DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 0.05, 0});
     }
+    glBindTexture(GL_TEXTURE_2D, 0);  // as the last core ribbon leaves it, drawn or skipped
     glDepthMask(GL_TRUE);
 }
 
