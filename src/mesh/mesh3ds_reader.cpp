@@ -516,6 +516,10 @@ bool Mesh3dsReader::Parse() {
     cursor = 0;
     return false;
   }
+  // A file cut short (an interrupted copy or download) is read as far as it goes.
+  if (main.end > std::int64_t(size))
+    Note("truncated: the file ends at byte " + std::to_string(size) + " of " + std::to_string(main.end) +
+         "; read as far as it goes");
   ChunkRef editor{0x3D3D};
   if (!FindChunk(editor, main)) {
     cursor = 0;

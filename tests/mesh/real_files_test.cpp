@@ -180,4 +180,29 @@ TEST(Inspect3ds, PrintsTheModelAsJsonAndRefusesWhatIsNotAModel) {
   }
 }
 
+// The first 100 bytes of a model: the reader takes what is there and says the file is cut short.
+TEST(Inspect3ds, ReportsATruncatedFileAsAMend) {
+  const std::string tool = std::string(QUILLABY_BINARY_DIR) + "/inspect3ds";
+  if (!fs::exists(tool)) GTEST_SKIP() << "inspect3ds is not built";
+  mesh3ds::Model model;
+  model.materials = {fixtures::Textured("STONE", "STONE.JPG")};
+  model.meshes = {fixtures::Quad("Slab", "STONE")};
+  fixtures::AddRestNodes(model);
+  std::vector<std::uint8_t> bytes = mesh3ds::Write3ds(model);
+  ASSERT_GT(bytes.size(), 100u);
+  bytes.resize(100);
+  const std::string path = std::string(::testing::TempDir()) + "truncated.3ds";
+  const std::string err = path + ".err";
+  ASSERT_TRUE(mesh3ds::SaveFile(path, bytes));
+  int status = 0;
+  RunTool(tool + " " + path + " 2>" + err, status);
+  EXPECT_EQ(status, 0);
+  std::ifstream in(err);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("inspect3ds: " + path + ": truncated: the file ends at byte 100 of "), std::string::npos)
+      << text;
+  std::remove(path.c_str());
+  std::remove(err.c_str());
+}
+
 }  // namespace
