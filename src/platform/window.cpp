@@ -68,6 +68,16 @@ bool CreatePlatformWindow(const char* title, int width, int height, bool fullscr
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         x = y = 0;
+        // Made as large as the desktop from the start: a window manager makes a window full
+        // screen, but without one (a bare X server) nobody would, and it would stay
+        // width x height in the corner while the show drew for the whole screen.
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = desktop.x;
+            y = desktop.y;
+            width = desktop.w;
+            height = desktop.h;
+        }
     }
     gWindow.window = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!gWindow.window) {

@@ -3,6 +3,7 @@
 // "Run ... " with "Windowed" opens the 800 x 600 window with its title, and a middle click at the
 // centre followed by Escape fades the show out, prints the camera text and exits with code 0.
 #include "e2e/child_process.h"
+#include "e2e/x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -23,47 +24,14 @@ protected:
     {
         if (!e2e::ToolAvailable("Xvfb") || !e2e::ToolAvailable("xdotool"))
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)";
-        // A display number nobody uses: the X socket and lock files tell.
-        for (int n = 80 + getpid() % 100; n < 400 && display_.empty(); n += 7) {
-            const std::string num = std::to_string(n);
-            if (fs::exists("/tmp/.X11-unix/X" + num) || fs::exists("/tmp/.X" + num + "-lock")) continue;
-            xvfb_.Start({"Xvfb", ":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            for (int i = 0; i < 200 && xvfb_.Running(); ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + num)) {
-                    display_ = ":" + num;
-                    break;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-            if (display_.empty()) xvfb_.Kill();
-        }
-        ASSERT_FALSE(display_.empty()) << "could not start Xvfb";
+        ASSERT_TRUE(x_.Start("1280x1024x24")) << "could not start Xvfb";
     }
 
-    void TearDown() override
-    {
-        show_.Kill();
-        xvfb_.Kill();
-    }
+    void TearDown() override { show_.Kill(); }
 
-    e2e::ChildOptions X(const std::string& name = "") const
-    {
-        e2e::ChildOptions options;
-        options.setEnv = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"};
-        options.unsetEnv = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
-        if (!name.empty()) {
-            options.stdoutPath = name + ".out";
-            options.stderrPath = name + ".err";
-        }
-        return options;
-    }
+    e2e::ChildOptions X(const std::string& name = "") const { return x_.Options(name); }
 
-    std::string Tool(const std::vector<std::string>& argv) const
-    {
-        std::string out;
-        e2e::RunTool(argv, &out, X());
-        return out;
-    }
+    std::string Tool(const std::vector<std::string>& argv) const { return x_.Tool(argv); }
 
     // First visible window whose name matches the regular expression, waiting up to `limit`.
     std::string FindWindow(const std::string& pattern, std::chrono::seconds limit)
@@ -114,8 +82,7 @@ protected:
         return dialog;
     }
 
-    std::string display_;
-    e2e::Child xvfb_;
+    e2e::XServer x_;
     e2e::Child show_;
 };
 
