@@ -4,6 +4,8 @@
 
 #include "platform/message_box.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 
@@ -43,6 +45,14 @@ double MusicTime()
     return static_cast<double>(position) / PlayFrequency();
 }
 
+bool MusicAtEnd()
+{
+    const std::uint32_t length = SampleLength(musicState.sample);
+    return length > 0 && PlayPosition() >= length;
+}
+
+double MusicLength() { return static_cast<double>(SampleLength(musicState.sample)) / kMusicMixRate; }
+
 double FollowMusic(double frameTime, double musicTime, double showClock)
 {
     return frameTime + (musicTime - showClock) * 0.05;
@@ -68,5 +78,10 @@ int FadeVolume(double darkness) { return static_cast<int>(255.0 - 255.0 * darkne
 void SetMusicVolume(int volume) { SetOutputVolume(volume); }
 
 void AdvanceMusic(double seconds) { AdvanceVirtualOutput(seconds); }
+
+void MoveMusicTo(double seconds)
+{
+    SetPlayPosition(static_cast<std::uint32_t>(std::lround(std::max(seconds, 0.0) * kMusicMixRate)));
+}
 
 void CloseMusic() { CloseSoundOutput(); }

@@ -17,6 +17,7 @@ struct MusicState {
     int channel = -1;          // channel it plays on (always 0), -1 before it plays
     bool spectrumOn = false;   // the spectrum analysis was activated
     double musicTime = std::numeric_limits<double>::quiet_NaN();  // read by the last frame, seconds
+    bool ended = false;        // the track has played to its end (the frame driver noticed)
 };
 
 extern MusicState musicState;
@@ -49,6 +50,12 @@ void PlayMusic();
 // Play position / channel frequency, seconds. The position is taken as unsigned 32-bit.
 double MusicTime();
 
+// True once the play position has reached the end of the track (it stays there).
+bool MusicAtEnd();
+
+// Length of the track, seconds.
+double MusicLength();
+
 // The show clock follows the music: 5 % of the distance from the clock (before this frame's
 // advance) to the music time is added to the frame time. The result may be negative.
 double FollowMusic(double frameTime, double musicTime, double showClock);
@@ -68,6 +75,9 @@ void SetMusicVolume(int volume);
 
 // Offline clock: the virtual output plays on by `seconds`.
 void AdvanceMusic(double seconds);
+
+// Offline clock: the virtual output is placed at `seconds` (the show clock), to the sample.
+void MoveMusicTo(double seconds);
 
 // Shuts the sound layer down (end of the closing fade).
 void CloseMusic();

@@ -118,8 +118,7 @@ int MainLoop(const RunOptions& options)
         }
         PresentShowFrame();
         if (shell.keys[kF1Key]) shell.keys[kF1Key] = false;
-        // A millionth of a second of slack: the clock is a sum of 1/N steps.
-        if (options.stopAt >= 0.0 && clockState.showClock >= options.stopAt - 1e-6) break;
+        if (options.stopAt >= 0.0 && clockState.showClock >= options.stopAt) break;
     }
     return shell.quitCode;
 }
@@ -187,6 +186,7 @@ int QuillabyMain(int argc, char** argv)
     options.stopAt = cl.to;
     if (cl.fps > 0) {
         shellState.fixedStep = 1.0 / cl.fps;
+        shellState.fixedRate = cl.fps;
         shellState.captureMode = !cl.capture.empty();
     }
     std::atexit(FinishOutputs);

@@ -57,6 +57,11 @@ double TakeTimerStep(ClockState& clock)
     return step < 0.0 ? 0.0 : step;
 }
 
+double OfflineClock(const ClockState& clock, int frame)
+{
+    return clock.clockOrigin + double(frame - clock.originFrame) / clock.fixedRate;
+}
+
 void CountFrame(ClockState& clock, double frameTime)
 {
     clock.fpsTimer += frameTime;
@@ -138,6 +143,21 @@ std::string DeveloperTitle(std::uint8_t drawnBits, double x, double y, double z,
     return title;
 }
 
+namespace {
+
+// Once the track has played to its end the show runs on without it; say so once when that comes
+// before the show's end.
+void NoteMusicEnd(double showClock)
+{
+    if (musicState.ended || !MusicAtEnd()) return;
+    musicState.ended = true;
+    if (showClock <= kShowEnd)
+        std::fprintf(stderr, "quillaby: the music ended early, at %.2f s; the show runs on to %g s without it\n",
+                     MusicLength(), kShowEnd);
+}
+
+}  // namespace
+
 bool RunFrame()
 {
     ClockState& clock = clockState;
@@ -148,16 +168,17 @@ bool RunFrame()
     // Cursor in show-frame pixels, as the window procedure last saw it.
     const double mx = shell.mouseX, my = shell.mouseY;
 
-    clock.frameTime = TakeTimerStep(clock);
+    const bool offline = clock.fixedRate > 0;
+    clock.frameTime = offline ? 1.0 / clock.fixedRate : TakeTimerStep(clock);
 
     if (settings.musicEnabled) {
-        // Clock follows the music, from the clock before this frame's advance; not clamped again.
         musicState.musicTime = MusicTime();
-        const double timerStep = clock.frameTime;
-        clock.frameTime = FollowMusic(clock.frameTime, musicState.musicTime, clock.showClock);
-        // Offline clock: the virtual output plays on by exactly the timer's step, so the music
-        // time read next frame equals the clock before that frame's advance.
-        if (shell.fixedStep > 0.0) AdvanceMusic(timerStep);
+        NoteMusicEnd(clock.showClock);
+        // Clock follows the music, from the clock before this frame's advance; not clamped again.
+        // Offline the music follows the clock instead; and a track that has ended stands still,
+        // so from then on the clock runs on the timer alone.
+        if (!offline && !musicState.ended)
+            clock.frameTime = FollowMusic(clock.frameTime, musicState.musicTime, clock.showClock);
     }
 
     CountFrame(clock, clock.frameTime);
@@ -175,9 +196,12 @@ bool RunFrame()
     screenQuadMode = showContext.screenMode;
     showContext.slotBase = 0;
 
-    clock.showClock += clock.frameTime;
+    clock.showClock = offline ? OfflineClock(clock, clock.framesRun) : clock.showClock + clock.frameTime;
     input.clock = clock.showClock;
     clock.devClock += clock.frameTime;
+    // Offline the music is placed at the clock: the level and spectrum below are those of this
+    // frame, and the music time read next frame is this frame's clock.
+    if (offline && settings.musicEnabled) MoveMusicTo(clock.showClock);
 
     // Started at a scene: the stand-in for the part before it raises the scene's flags.
     RaiseSceneStartFlags(sceneStartState, handOverFlags, clock.showClock);
@@ -199,6 +223,8 @@ bool RunFrame()
         static constexpr double kStartPositions[] = {32.2, 74.1, 130.0, 209.0, 296.88};
         if (settings.startScene >= 1 && settings.startScene <= 5)
             clock.showClock = kStartPositions[settings.startScene - 1];
+        clock.clockOrigin = clock.showClock;
+        clock.originFrame = clock.framesRun;
         if (settings.musicEnabled) SetMusicPosition(static_cast<std::uint32_t>(clock.showClock * kMusicMixRate));
     }
 

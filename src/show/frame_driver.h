@@ -28,6 +28,13 @@ struct ClockState {
     int framesRun = 0;             // frames since start; the first frame is 1
     double previousMouseX = 400.0; // cursor at the previous frame, show-frame pixels
     double previousMouseY = 300.0;
+
+    // Offline clock (--fps N): frame n reads clockOrigin + (n - originFrame) / fixedRate,
+    // computed from the frame count rather than summed, and frameTime is exactly 1 / fixedRate.
+    // The music then follows the clock, not the other way round.
+    int fixedRate = 0;             // frames per second; 0 = real time
+    double clockOrigin = 0.0;      // show clock of frame originFrame
+    int originFrame = 0;
 };
 
 extern ClockState clockState;
@@ -41,6 +48,9 @@ inline constexpr double kShowEnd = 347.0;
 bool RunFrame();
 
 // --- The steps of RunFrame that stand on their own (tests use them).
+
+// The offline clock of frame `frame` (see ClockState).
+double OfflineClock(const ClockState& clock, int frame);
 
 // Frame time from the timer; a timer that went backwards gives 0.
 double TakeTimerStep(ClockState& clock);

@@ -21,6 +21,9 @@ void StartAtScene(const SceneStart& start, double fixedStep, bool musicEnabled)
         crystal->SetLocalTime(finished);
     }
     clockState.showClock = ClockBeforeFirstFrame(start, fixedStep);
+    // An offline clock is computed from the frame count: the first frame reads the start.
+    clockState.clockOrigin = start.showTime;
+    clockState.originFrame = 1;
     if (musicEnabled) SetMusicPosition(static_cast<std::uint32_t>(std::lround(clockState.showClock * kMusicMixRate)));
     sceneStartState = SceneStartState{&start, 0.0, false};
 }

@@ -46,7 +46,8 @@ struct ShellState {
     // fixedStep seconds instead of reading the performance counter, however long the frame took.
     // Whatever follows the clock in this mode (the virtual music position) reads the show timer.
     bool captureMode = false;    // frames are written to the capture output
-    double fixedStep = 0.0;      // seconds per frame; 0 = real time
+    double fixedStep = 0.0;      // seconds per frame (1 / fixedRate); 0 = real time
+    int fixedRate = 0;           // frames per second; 0 = real time
 };
 
 extern ShellSettings shellSettings;

@@ -107,6 +107,9 @@ void InitShow()
 
     // The clocks: the first frame's step is the time from here to that frame.
     clockState.timer.fixedStep = shellState.fixedStep;
+    clockState.fixedRate = shellState.fixedRate;
+    clockState.clockOrigin = 0.0;
+    clockState.originFrame = 0;
     clockState.timer.Reset();
     clockState.lastTimerReading = clockState.timer.Now();
 

@@ -58,6 +58,24 @@ TEST(Capture, TenFramesPerSecondForThreeSecondsGivesThirtyFramesAndAnExactClock)
     }
 }
 
+TEST(Capture, WithTheMusicTheClockIsExactlyTheFrameOverTheRate)
+{
+    const std::string out = e2e::FreshFolder("capture_music_frames");
+    const std::string trace = fs::absolute("capture_music.jsonl").string();
+    e2e::Child child({e2e::Program(), "--capture", out, "--fps", "10", "--to", "5", "--trace", trace},
+                     e2e::Headless("capture_music"));
+    ASSERT_EQ(child.Wait(std::chrono::seconds(300)), 0) << e2e::ReadFile("capture_music.err");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 50);
+    const std::vector<std::string> lines = e2e::Lines(e2e::ReadFile(trace));
+    ASSERT_EQ(lines.size(), 50u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(e2e::NumberField(lines[i], "showClock"), double(i + 1) / 10) << lines[i];
+        EXPECT_EQ(e2e::NumberField(lines[i], "frameTime"), 0.1) << lines[i];
+        // The music is read before the frame's advance: where the clock was a frame earlier.
+        EXPECT_NEAR(e2e::NumberField(lines[i], "musicTime"), double(i) / 10, 1e-9) << lines[i];
+    }
+}
+
 TEST(Capture, CloseRequestEndsTheShowWithACompleteTrace)
 {
     const std::string trace = fs::absolute("sigterm.jsonl").string();

@@ -104,7 +104,9 @@ TEST(FrameClock, DeveloperTitleShowsThePartBitsAndLabelledValues)
 // RunFrame with the offline clock and stand-in parts: every part gets the same frame time
 // reference (and sees a predecessor's scaling), the clock advances, the loading screen gets 0.728
 // of each loading step.
+#include "core/music.h"
 #include "core/show_part.h"
+#include "platform/mp3_fixture.h"
 #include "show/shell_state.h"
 #include "show/show_init.h"
 
@@ -150,6 +152,58 @@ TEST(RunFrame, PartsShareOneFrameTimeAndSeeTheAdvancedClock)
     EXPECT_EQ(frameInput.level, 1.0);
 
     partTable.draw[0] = partTable.draw[1] = nullptr;
+    shellSettings = ShellSettings();
+    clockState = ClockState();
+}
+
+TEST(RunFrame, OnceTheMusicHasEndedTheClockRunsOnTheTimerAlone)
+{
+    ASSERT_FALSE(OpenMusic(SoundOutputKind::Virtual, false, mp3_fixture::SineThenSilence().c_str()));
+    PlayMusic();
+    SetMusicPosition(2 * mp3_fixture::kRate);  // the two-second track has played to its end
+    shellSettings.musicEnabled = true;
+    clockState = ClockState();
+    clockState.timer.fixedStep = 0.1;  // a steady timer under the real-time clock
+    clockState.timer.Reset();
+    clockState.lastTimerReading = clockState.timer.Now();
+    clockState.showClock = 5.0;  // past the music: following it would hold the clock back
+    for (int frame = 1; frame <= 3; ++frame) {
+        clockState.timer.AdvanceFixedStep();
+        RunFrame();
+        EXPECT_DOUBLE_EQ(clockState.frameTime, 0.1);
+        EXPECT_DOUBLE_EQ(clockState.showClock, 5.0 + 0.1 * frame);
+    }
+    EXPECT_TRUE(musicState.ended);
+
+    CloseMusic();
+    shellSettings = ShellSettings();
+    clockState = ClockState();
+}
+
+TEST(RunFrame, OfflineTheClockIsTheFrameCountOverTheRateAndTheMusicFollowsIt)
+{
+    ASSERT_FALSE(OpenMusic(SoundOutputKind::Virtual, false, mp3_fixture::SineThenSilence().c_str()));
+    PlayMusic();
+    shellSettings.musicEnabled = true;
+    clockState = ClockState();
+    clockState.fixedRate = 30;
+    for (int frame = 1; frame <= 45; ++frame) {
+        RunFrame();
+        EXPECT_EQ(clockState.frameTime, 1.0 / 30);
+        EXPECT_EQ(clockState.showClock, frame / 30.0) << frame;
+        EXPECT_EQ(musicState.musicTime, (frame - 1) / 30.0) << "read before the advance";
+    }
+    // Started at a scene: the first frame reads the start.
+    clockState = ClockState();
+    clockState.fixedRate = 30;
+    clockState.clockOrigin = 1.25;
+    clockState.originFrame = 1;
+    for (int frame = 1; frame <= 3; ++frame) {
+        RunFrame();
+        EXPECT_EQ(clockState.showClock, 1.25 + (frame - 1) / 30.0);
+    }
+
+    CloseMusic();
     shellSettings = ShellSettings();
     clockState = ClockState();
 }
