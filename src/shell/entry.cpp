@@ -107,6 +107,7 @@ int MainLoop(const RunOptions& options)
         }
         clockState.timer.AdvanceFixedStep();
         if (shell.active && !RunFrame()) break;  // the show is over
+        if (TraceFailed()) return 1;
         if (shell.keys[kEscapeKey] && !shell.fading) {
             shell.fading = true;
             shell.fadeStart = clockState.showClock;
@@ -204,7 +205,7 @@ int QuillabyMain(int argc, char** argv)
     if (!OpenShowWindow(ShowWindowTitle(settings.smallRender), 800, 600, 32, settings.fullscreen)) return 0;
     const int code = MainLoop(options);
     CloseShowWindow();
-    CloseTrace();
-    if (!CloseFrameCapture()) return 1;
+    const bool traced = CloseTrace();
+    if (!CloseFrameCapture() || !traced) return 1;
     return code;
 }

@@ -11,13 +11,26 @@
 #include "parts/tentacle_part.h"
 #include "render/vec3.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 std::FILE* gTrace = nullptr;
+std::string gTracePath;
+bool gTraceFailed = false;
+
+// The first write error of the trace: reported once, and the trace is closed.
+void TraceWriteFailed(int error)
+{
+    std::fprintf(stderr, "quillaby: cannot write the trace %s: %s\n", gTracePath.c_str(), std::strerror(error));
+    gTraceFailed = true;
+    std::fclose(gTrace);
+    gTrace = nullptr;
+}
 
 std::string Quoted(const char* s)
 {
@@ -152,28 +165,43 @@ std::string TraceLine::Finish()
 bool OpenTrace(const std::string& path)
 {
     CloseTrace();
+    gTraceFailed = false;
+    gTracePath = path;
     gTrace = std::fopen(path.c_str(), "w");
     if (!gTrace) {
         std::perror(("quillaby: cannot write the trace " + path).c_str());
+        gTraceFailed = true;
         return false;
     }
     std::setvbuf(gTrace, nullptr, _IOLBF, 0);  // whole lines even if the process is killed
     return true;
 }
 
+bool TraceFailed() { return gTraceFailed; }
+
 void TraceFrame()
 {
     if (!gTrace) return;
     TraceLine line;
     FillTraceLine(line);
-    const std::string text = line.Finish();
-    std::fputs(text.c_str(), gTrace);
-    std::fputc('\n', gTrace);
+    const std::string text = line.Finish() + "\n";
+    errno = 0;
+    if (std::fputs(text.c_str(), gTrace) == EOF || std::fflush(gTrace) != 0) TraceWriteFailed(errno ? errno : EIO);
 }
 
-void CloseTrace()
+bool CloseTrace()
 {
-    if (!gTrace) return;
-    std::fclose(gTrace);
+    if (!gTrace) return !gTraceFailed;
+    errno = 0;
+    const bool flushed = std::fflush(gTrace) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(gTrace) == 0;
     gTrace = nullptr;
+    const int reason = !flushed ? error : errno;
+    if (!flushed || !closed) {
+        std::fprintf(stderr, "quillaby: cannot write the trace %s: %s\n", gTracePath.c_str(),
+                     std::strerror(reason ? reason : EIO));
+        gTraceFailed = true;
+    }
+    return !gTraceFailed;
 }

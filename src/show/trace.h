@@ -24,6 +24,9 @@ private:
     std::string text_ = "{";
 };
 
+// Every write is checked: the first error is reported on stderr with the file's name, the trace
+// is closed and TraceFailed() says so from then on (the run has then failed).
 bool OpenTrace(const std::string& path);  // false (reason on stderr) when it cannot be written
+bool TraceFailed();
 void TraceFrame();   // one line for the frame just run; nothing when no trace is open
-void CloseTrace();   // flushes; safe to call twice
+bool CloseTrace();   // flushes and closes; false when the trace could not be written. Safe to call twice

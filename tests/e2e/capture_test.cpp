@@ -76,6 +76,15 @@ TEST(Capture, WithTheMusicTheClockIsExactlyTheFrameOverTheRate)
     }
 }
 
+TEST(Capture, ATraceThatCannotBeWrittenEndsTheRunWithCodeOne)
+{
+    e2e::Child child({e2e::Program(), "--no-music", "--fps", "5", "--to", "1", "--trace", "/dev/full"},
+                     e2e::Headless("trace_full"));
+    EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 1);
+    const std::string err = e2e::ReadFile("trace_full.err");
+    EXPECT_NE(err.find("quillaby: cannot write the trace /dev/full: No space left on device"), std::string::npos) << err;
+}
+
 TEST(Capture, CloseRequestEndsTheShowWithACompleteTrace)
 {
     const std::string trace = fs::absolute("sigterm.jsonl").string();

@@ -66,4 +66,17 @@ TEST(Trace, FrameLineHoldsClockFlagsCameraAndLocalTimes)
     EXPECT_FALSE(std::getline(in, line));  // one line per frame
 }
 
+TEST(Trace, AWriteErrorIsReportedAndTheTraceFails)
+{
+    ASSERT_TRUE(OpenTrace("/dev/full"));
+    EXPECT_FALSE(TraceFailed());
+    testing::internal::CaptureStderr();
+    TraceFrame();
+    TraceFrame();  // reported once
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(TraceFailed());
+    EXPECT_EQ(err, "quillaby: cannot write the trace /dev/full: No space left on device\n");
+    EXPECT_FALSE(CloseTrace());
+}
+
 }  // namespace
