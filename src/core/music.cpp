@@ -2,12 +2,14 @@
 // succeeded, the layer answers every read.
 #include "core/music.h"
 
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-
+#include <filesystem>
 
 MusicState musicState;
 
@@ -15,10 +17,15 @@ std::optional<MusicFailure> OpenMusic(SoundOutputKind output, bool singlePartCap
 {
     musicState = MusicState{};
     if (!OpenSoundOutput(kMusicMixRate, output))
-        return MusicFailure{kNoSoundOutputText, singlePartCaptions ? kSinglePartCaption : kNoSoundOutputCaption, 1};
+        return MusicFailure{kNoSoundOutputText, singlePartCaptions ? kSinglePartCaption : kNoSoundOutputCaption,
+                            kExitFailed, "no audio output could be opened for the music"};
     musicState.sample = LoadSoundSample(path);
-    if (musicState.sample == 0)
-        return MusicFailure{kNoSoundFileText, singlePartCaptions ? kSinglePartCaption : kNoSoundFileCaption, 0};
+    if (musicState.sample == 0) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+        return MusicFailure{kNoSoundFileText, singlePartCaptions ? kSinglePartCaption : kNoSoundFileCaption,
+                            kExitFailed, "the music file is missing or unreadable: " + full.string()};
+    }
     // Loop off: the layer plays every sample once.
     EnableSpectrum(true);
     musicState.spectrumOn = true;
@@ -29,6 +36,8 @@ void StartSound(SoundOutputKind output, bool singlePartCaptions)
 {
     if (const auto failure = OpenMusic(output, singlePartCaptions)) {
         ShowMessageBox(failure->caption, failure->text, BoxIcon::Information);
+        std::fprintf(stderr, "quillaby: %s\n", failure->what.c_str());
+        std::fflush(stderr);
         std::exit(failure->exitCode);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 // Relative to the working folder (the data folder), double slash included.
 inline constexpr const char* kMusicFile = "music//[kTRACK] Quillaby.mp3";
@@ -22,11 +23,13 @@ struct MusicState {
 
 extern MusicState musicState;
 
-// A start-up failure of the music: the box to show and the process exit code.
+// A start-up failure of the music: the box to show, what failed in plain words (for stderr) and
+// the process exit code.
 struct MusicFailure {
     const char* text;
     const char* caption;
     int exitCode;
+    std::string what;
 };
 
 // Start-up failure texts; the single-part development mode captions both boxes "Zorvex - Quillaby".
@@ -36,11 +39,13 @@ inline constexpr const char* kNoSoundFileText = "Problem initializing FMod. \nNo
 inline constexpr const char* kNoSoundFileCaption = "Project ecxcxcxffect 3. Orrinwald !  ";
 inline constexpr const char* kSinglePartCaption = "Zorvex - Quillaby";
 
-// OpenMusic, and on failure the information box and the process exit with its code.
+// OpenMusic, and on failure the information box, what failed on stderr, and the process exit with
+// its code.
 void StartSound(SoundOutputKind output, bool singlePartCaptions);
 
 // Opens the output at 44 100 Hz, loads the track at `path` (loop off) and activates the spectrum.
-// Returns the failure instead of showing it: no output (exit 1), or no loadable file (exit 0).
+// Returns the failure instead of showing it: no output, or no loadable file (both exit 1: the
+// show cannot play as asked).
 std::optional<MusicFailure> OpenMusic(SoundOutputKind output, bool singlePartCaptions,
                                       const char* path = kMusicFile);
 

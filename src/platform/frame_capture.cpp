@@ -2,6 +2,7 @@
 // vector, no shell, fed raw RGBA on its standard input).
 #include "platform/frame_capture.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,10 +21,37 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// What ffmpeg writes for each video extension: its format name (the temporary file has no
+// telling extension) and the codecs that container takes.
+struct Container {
+    const char* extension;
+    const char* format;
+    std::vector<std::string> video;
+    std::vector<std::string> audio;
+};
+
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"};
+const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "192k"};
+
+const Container kContainers[] = {
+    {".mp4", "mp4", kH264, kAac},
+    {".mkv", "matroska", kH264, kAac},
+    {".mov", "mov", kH264, kAac},
+    {".avi", "avi", kH264, {"-c:a", "libmp3lame", "-b:a", "192k"}},
+    {".webm",
+     "webm",
+     {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0", "-deadline", "good", "-cpu-used", "4", "-row-mt", "1",
+      "-pix_fmt", "yuv420p"},
+     {"-c:a", "libopus", "-b:a", "160k"}},
+};
+
 struct Capture {
     bool open = false;
     CaptureOptions options;
-    bool video = false;
+    const Container* container = nullptr;  // a video; null for PNG frames
+    std::string partial;                   // the video's temporary file
     int frames = 0;
     bool failed = false;
     pid_t ffmpeg = -1;
@@ -32,33 +60,49 @@ struct Capture {
 
 Capture gCapture;
 
-bool EndsWith(const std::string& s, const char* tail)
+std::string Lower(std::string text)
 {
-    const std::size_t n = std::strlen(tail);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
-    return true;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
-bool StartFfmpeg(const CaptureOptions& o)
+const Container* ContainerOf(const std::string& output)
+{
+    const std::string extension = Lower(fs::path(output).extension().string());
+    for (const Container& c : kContainers)
+        if (extension == c.extension) return &c;
+    return nullptr;
+}
+
+bool StartFfmpeg(const CaptureOptions& o, const Container& container, const std::string& partial)
 {
     int fds[2];
     if (::pipe(fds) != 0) {
         std::perror("quillaby: pipe");
         return false;
     }
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     const std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
     const std::string rate = std::to_string(o.fps);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-r", rate,
                                      "-i", "-"};
-    const bool audio = !o.audioFile.empty() && std::filesystem::exists(o.audioFile);
-    if (audio) args.insert(args.end(), {"-i", o.audioFile});
+    const bool audio = !o.audioFile.empty() && fs::exists(o.audioFile);
+    if (audio) {
+        char start[32];
+        std::snprintf(start, sizeof start, "%.6f", o.audioStart);
+        args.insert(args.end(), {"-ss", start, "-i", o.audioFile});
+    }
     args.insert(args.end(), {"-map", "0:v:0"});
-    if (audio) args.insert(args.end(), {"-map", "1:a:0", "-c:a", "aac", "-b:a", "192k", "-shortest"});
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-                             o.output});
+    args.insert(args.end(), container.video.begin(), container.video.end());
+    if (audio) {
+        // The music is padded with silence and cut where the frames end: the sound lasts as long
+        // as the picture, whether the capture runs to its end or is cut short.
+        args.insert(args.end(), {"-map", "1:a:0", "-af", "apad"});
+        args.insert(args.end(), container.audio.begin(), container.audio.end());
+        args.push_back("-shortest");
+    }
+    args.insert(args.end(), {"-f", container.format, partial});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -67,9 +111,19 @@ bool StartFfmpeg(const CaptureOptions& o)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    // A process group of its own: the terminal's Ctrl-C reaches the show, which closes the
+    // video; ffmpeg never sees it. The default signal dispositions, whatever the show set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (rc != 0) {
@@ -80,6 +134,19 @@ bool StartFfmpeg(const CaptureOptions& o)
     gCapture.ffmpeg = pid;
     gCapture.pipe = fds[1];
     return true;
+}
+
+// Closes ffmpeg's input and waits for it; true when it finished its file.
+bool WaitForFfmpeg()
+{
+    if (gCapture.pipe >= 0) ::close(gCapture.pipe);
+    gCapture.pipe = -1;
+    if (gCapture.ffmpeg <= 0) return false;
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(gCapture.ffmpeg, &status, 0)) < 0 && errno == EINTR) {}
+    gCapture.ffmpeg = -1;
+    return r > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
@@ -96,9 +163,49 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
+// A hidden name beside `target` for its unfinished contents.
+std::string PartialName(const fs::path& target)
+{
+    return (target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()))).string();
+}
+
 }  // namespace
 
-bool CaptureIsVideo(const std::string& output) { return EndsWith(output, ".mp4") || EndsWith(output, ".mkv"); }
+CaptureKind ClassifyCaptureTarget(const std::string& output)
+{
+    std::error_code ec;
+    if (output.empty()) return CaptureKind::Unknown;
+    if (output.back() == '/' || fs::is_directory(output, ec)) return CaptureKind::Frames;
+    if (ContainerOf(output)) return CaptureKind::Video;
+    return fs::path(output).extension().empty() ? CaptureKind::Frames : CaptureKind::Unknown;
+}
+
+const char* VideoExtensions() { return ".mp4 .mkv .webm .mov .avi"; }
+
+bool CaptureTargetUsable(const CaptureOptions& options)
+{
+    std::error_code ec;
+    const fs::path target = options.output;
+    if (ClassifyCaptureTarget(options.output) == CaptureKind::Video) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        if (!fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "quillaby: cannot write the video %s: its folder %s does not exist\n",
+                         options.output.c_str(), folder.c_str());
+            return false;
+        }
+        if (fs::is_directory(target, ec)) {
+            std::fprintf(stderr, "quillaby: cannot write the video %s: it is a folder\n", options.output.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (fs::exists(target, ec) && !fs::is_directory(target, ec)) {
+        std::fprintf(stderr, "quillaby: cannot make the capture folder %s: a file of that name exists\n",
+                     options.output.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool WritePngRgba(const std::string& path, const std::uint8_t* rgba, int width, int height)
 {
@@ -127,16 +234,19 @@ bool WritePngRgba(const std::string& path, const std::uint8_t* rgba, int width, 
 
 bool OpenFrameCapture(const CaptureOptions& options)
 {
+    AbandonFrameCapture();
     gCapture = Capture{};
     gCapture.options = options;
-    gCapture.video = CaptureIsVideo(options.output);
-    if (gCapture.video) {
+    gCapture.container = ContainerOf(options.output);
+    if (ClassifyCaptureTarget(options.output) != CaptureKind::Video) gCapture.container = nullptr;
+    if (gCapture.container) {
         std::signal(SIGPIPE, SIG_IGN);  // a dead ffmpeg is a write error, not the end of us
-        if (!StartFfmpeg(options)) return false;
+        gCapture.partial = PartialName(options.output);
+        if (!StartFfmpeg(options, *gCapture.container, gCapture.partial)) return false;
     } else {
         std::error_code ec;
-        std::filesystem::create_directories(options.output, ec);
-        if (ec || !std::filesystem::is_directory(options.output)) {
+        fs::create_directories(options.output, ec);
+        if (ec || !fs::is_directory(options.output)) {
             std::fprintf(stderr, "quillaby: cannot make the capture folder %s: %s\n", options.output.c_str(),
                          ec ? ec.message().c_str() : "not a folder");
             return false;
@@ -151,15 +261,23 @@ bool CaptureFrame(const std::uint8_t* rgba)
     if (!gCapture.open || gCapture.failed) return false;
     const CaptureOptions& o = gCapture.options;
     bool ok;
-    if (gCapture.video) {
+    int error = 0;
+    if (gCapture.container) {
         ok = WriteAll(gCapture.pipe, rgba, std::size_t(o.width) * o.height * 4);
+        error = errno;
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", gCapture.frames);
-        ok = WritePngRgba((std::filesystem::path(o.output) / name).string(), rgba, o.width, o.height);
+        const fs::path final = fs::path(o.output) / name;
+        const std::string partial = PartialName(final);
+        errno = 0;
+        ok = WritePngRgba(partial, rgba, o.width, o.height) && std::rename(partial.c_str(), final.c_str()) == 0;
+        error = errno;
+        if (!ok) std::remove(partial.c_str());
     }
     if (!ok) {
-        std::fprintf(stderr, "quillaby: cannot write capture frame %d to %s\n", gCapture.frames, o.output.c_str());
+        std::fprintf(stderr, "quillaby: cannot write capture frame %d to %s: %s\n", gCapture.frames, o.output.c_str(),
+                     error ? std::strerror(error) : "write error");
         gCapture.failed = true;
         return false;
     }
@@ -172,16 +290,33 @@ bool CloseFrameCapture()
     if (!gCapture.open) return !gCapture.failed;
     gCapture.open = false;
     bool ok = !gCapture.failed;
-    if (gCapture.video) {
-        ::close(gCapture.pipe);
-        int status = 0;
-        while (::waitpid(gCapture.ffmpeg, &status, 0) < 0 && errno == EINTR) {}
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (gCapture.container) {
+        if (!WaitForFfmpeg()) {
             std::fprintf(stderr, "quillaby: ffmpeg failed writing %s\n", gCapture.options.output.c_str());
             ok = false;
         }
+        if (ok && std::rename(gCapture.partial.c_str(), gCapture.options.output.c_str()) != 0) {
+            std::fprintf(stderr, "quillaby: cannot put the video in place as %s: %s\n", gCapture.options.output.c_str(),
+                         std::strerror(errno));
+            ok = false;
+        }
+        if (!ok) std::remove(gCapture.partial.c_str());
     }
+    gCapture.failed = !ok;
     return ok;
 }
+
+void AbandonFrameCapture()
+{
+    if (!gCapture.open) return;
+    gCapture.open = false;
+    if (gCapture.container) {
+        if (gCapture.ffmpeg > 0) ::kill(gCapture.ffmpeg, SIGKILL);
+        WaitForFfmpeg();
+        std::remove(gCapture.partial.c_str());
+    }
+}
+
+bool FrameCaptureOpen() { return gCapture.open; }
 
 int CapturedFrames() { return gCapture.frames; }

@@ -4,9 +4,7 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/exit_status.h"
 #include "render/render_context.h"
 
 RenderTarget renderTarget;
@@ -17,10 +15,9 @@ void CreateRenderTarget(RenderTarget& target)
     gluPerspective(65.0, 4.0 / 3.0, 0.001, 157.0);  // onto the current projection, as it always was
     glMatrixMode(GL_MODELVIEW);
 
-    if (!CreateOffscreenContext(target.pbuffer, kRenderTargetSize, kRenderTargetSize)) {
-        std::fflush(stderr);
-        std::exit(0);
-    }
+    // No box for this one; the reason is already on stderr.
+    if (!CreateOffscreenContext(target.pbuffer, kRenderTargetSize, kRenderTargetSize))
+        ExitAfterFailure("cannot create the off-screen render target");
 
     // The window context: plain pixel copies from here on.
     glDisable(GL_ALPHA_TEST);

@@ -19,8 +19,8 @@ extern RenderTarget renderTarget;
 
 // With the window's context current: multiplies a 65-degree, 4:3 perspective (near 0.001, far
 // 157) onto the projection, creates the off-screen context and frame, and resets the window
-// context's state for plain pixel copies. Ends the process (exit code 0, no message box) when
-// the target cannot be created.
+// context's state for plain pixel copies. Ends the process (exit code 1, no message box; the
+// reason on stderr) when the target cannot be created.
 void CreateRenderTarget(RenderTarget& target);
 // Makes the window's context current with its show frame bound; projection = 75 + fovOffset
 // degrees, aspect 1.0, nearPlane..farPlane; modelview identity.

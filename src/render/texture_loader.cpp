@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
-#include "render/load_list.h"
-#include "render/render_context.h"
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 #include "render/jpeg_decoder.h"
+#include "render/load_list.h"
+#include "render/render_context.h"
 #include "render/scrambled_file_source.h"
 #include "render/texture_slots.h"
 
@@ -19,14 +22,15 @@ namespace {
 
 constexpr double kLoadStep = 0.1;  // seconds of loading-screen time reported per picture file
 
-// The picture could not be read: tell the user which file, then end the show (exit code 0, as
-// for every start-up failure of a data file).
+// The picture could not be read: the box names the file, stderr says what failed and where the
+// file was looked for, and the show ends (exit code 1: it cannot play without its pictures).
 [[noreturn]] void FailPicture(const char* caption, const char* path, const char* detail)
 {
     ShowMessageBox(caption, path, BoxIcon::Information);
-    if (detail && detail[0]) std::fprintf(stderr, "%s: %s\n", path, detail);
-    std::fflush(stderr);
-    std::exit(0);
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+    ExitAfterFailure(std::string("cannot read the picture ") + full + (detail && detail[0] ? ": " : "") +
+                     (detail ? detail : ""));
 }
 
 struct Picture {

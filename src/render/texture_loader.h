@@ -2,9 +2,10 @@
 // (plain colour, colour with a separate alpha picture, a chain of blurred copies, a normal map
 // from heights) and blank copy targets. Start-up work, with the window's GL context current.
 //
-// A picture that cannot be opened or decoded ends the process (exit code 0) after a message box
+// A picture that cannot be opened or decoded ends the process (exit code 1) after a message box
 // whose text is the file's path: caption "Jpg" when LoadTexture cannot open its file, "Jpg !" for
-// every other failure. Each loaded file is added to the load list (path, slot, size, kind 0).
+// every other failure. stderr also says what failed, with the file's full path. Each loaded
+// file is added to the load list (path, slot, size, kind 0).
 #pragma once
 #include <cstdint>
 #include <vector>

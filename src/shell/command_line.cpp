@@ -117,8 +117,9 @@ void PrintUsage(const char* program)
         "  --data DIR         folder with textures/, meshes/, cgeffects/ and music/\n"
         "                     (default: the folder of the executable)\n"
         "  --capture OUT      render offline: OUT is a folder of numbered PNG frames\n"
-        "                     (frame_000000.png, ...) or a .mp4/.mkv video (through ffmpeg,\n"
-        "                     with the music); windowed unless --fullscreen is given\n"
+        "                     (frame_000000.png, ...) or a video (.mp4 .mkv .webm .mov .avi,\n"
+        "                     through ffmpeg, with the music); windowed unless --fullscreen\n"
+        "                     is given. Ctrl-C ends a capture cleanly with what it has\n"
         "  --fps N            offline frame rate: the clock advances by exactly 1/N s per\n"
         "                     frame (default 30 with --capture)\n"
         "  --to T             stop (exit code 0) once the show clock reaches T seconds;\n"
@@ -134,7 +135,10 @@ void PrintUsage(const char* program)
         "\n"
         "Keys: Escape fades the show out and ends it. The middle mouse button records the\n"
         "viewer values; they are printed and put on the clipboard at the end of the fade.\n"
-        "Headless (no display): SDL_VIDEODRIVER=offscreen.\n",
+        "Headless (no display): SDL_VIDEODRIVER=offscreen.\n"
+        "\n"
+        "Exit status: 0 the show ended, 1 it failed (start-up, or an output that could not be\n"
+        "written), 2 bad arguments, 130 or 143 stopped by SIGINT or SIGTERM.\n",
         program, 347.0);
 }
 

@@ -11,7 +11,7 @@ struct CommandLine {
     bool fullscreen = false;
     bool noMusic = false;
     std::string dataDir;        // empty: the folder of the executable
-    std::string capture;        // folder of PNG frames, or a .mp4/.mkv file
+    std::string capture;        // folder of PNG frames, or a video file (.mp4 .mkv .webm .mov .avi)
     int fps = 0;                // offline frame rate; 0 = real time
     double to = -1.0;           // stop once the show clock reaches this; < 0 = no limit
     int scene = 0;              // 1..5: start at that scene; 0 = from the beginning

@@ -2,16 +2,19 @@
 // (which runs the whole show initialisation), then the message loop until the quit message.
 #include "shell/entry.h"
 
-#include "show/frame_driver.h"
-#include "show/trace.h"
+#include "platform/exit_status.h"
 #include "platform/frame_capture.h"
+#include "platform/interrupts.h"
 #include "platform/setup_dialog.h"
 #include "platform/window.h"
 #include "platform/window_events.h"
 #include "shell/command_line.h"
-#include "show/shell_state.h"
 #include "shell/show_window.h"
 #include "shell/window_proc.h"
+#include "show/frame_driver.h"
+#include "show/scene_start.h"
+#include "show/shell_state.h"
+#include "show/trace.h"
 
 #include <unistd.h>
 
@@ -45,12 +48,12 @@ fs::path ExecutableFolder(const char* argv0)
     return exe.parent_path();
 }
 
-// The outputs must be complete whichever way the process ends (the frame driver ends it itself
-// at the end of the show and of the fade).
+// A process that ends on a failure path (a picture or the music missing) still leaves a
+// complete trace; a capture cut off that way never replaces the target.
 void FinishOutputs()
 {
     CloseTrace();
-    CloseFrameCapture();
+    AbandonFrameCapture();
 }
 
 // Progress of an offline capture on stderr, about once a second.
@@ -90,7 +93,9 @@ private:
 };
 
 // Repeats until the quit message: events first; with the queue empty one frame, the fade armed on
-// Escape, and the buffers presented (also while minimised).
+// Escape, and the buffers presented (also while minimised). Returns the exit code: the quit
+// message's, kExitFailed when an output could not be written, kExitSignalBase + the signal when
+// SIGINT or SIGTERM stopped it (between two frames).
 int MainLoop(const RunOptions& options)
 {
     ShellState& shell = shellState;
@@ -99,6 +104,7 @@ int MainLoop(const RunOptions& options)
     CaptureProgress progress(options.stopAt >= 0.0 ? options.stopAt : kShowEnd);
 
     for (;;) {
+        if (const int signal = PendingInterrupt()) return kExitSignalBase + signal;
         WindowEvent event;
         if (PollWindowEvent(event)) {
             ShowWindowProc(event);
@@ -107,14 +113,14 @@ int MainLoop(const RunOptions& options)
         }
         clockState.timer.AdvanceFixedStep();
         if (shell.active && !RunFrame()) break;  // the show is over
-        if (TraceFailed()) return 1;
+        if (TraceFailed()) return kExitFailed;
         if (shell.keys[kEscapeKey] && !shell.fading) {
             shell.fading = true;
             shell.fadeStart = clockState.showClock;
         }
         if (options.capture) {
             ReadShowFrame(pixels.data());
-            if (!CaptureFrame(pixels.data())) return 1;
+            if (!CaptureFrame(pixels.data())) return kExitFailed;
             progress.Update(clockState.showClock, CapturedFrames());
         }
         PresentShowFrame();
@@ -129,19 +135,33 @@ int MainLoop(const RunOptions& options)
 int QuillabyMain(int argc, char** argv)
 {
     const char* program = "quillaby";
+    // Until the show has loaded a signal ends the process at once (nothing is written yet); then
+    // the main loop takes it between two frames.
+    LeaveInterruptsToTheShow();
     const CommandLine cl = ParseCommandLine(argc, argv);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program, cl.error.c_str());
         PrintUsageHint(program);
-        return 2;
+        return kExitUsage;
     }
     if (cl.help) {
         PrintUsage(program);
-        return 0;
+        return kExitDone;
     }
     if (cl.version) {
         std::printf("quillaby %s\n", QUILLABY_VERSION);
-        return 0;
+        return kExitDone;
+    }
+    // Output paths are taken relative to where the program was started, before it moves into
+    // the data folder (the show's own paths are relative to that folder).
+    std::error_code ec;
+    const fs::path capturePath = cl.capture.empty() ? fs::path() : fs::absolute(cl.capture, ec);
+    const fs::path tracePath = cl.trace.empty() ? fs::path() : fs::absolute(cl.trace, ec);
+    if (!cl.capture.empty() && ClassifyCaptureTarget(capturePath.string()) == CaptureKind::Unknown) {
+        std::fprintf(stderr, "%s: cannot capture to '%s': give a folder for PNG frames or a video file (%s)\n", program,
+                     cl.capture.c_str(), VideoExtensions());
+        PrintUsageHint(program);
+        return kExitUsage;
     }
 
     ShellSettings& settings = shellSettings;
@@ -155,7 +175,7 @@ int QuillabyMain(int argc, char** argv)
     if (!cl.any && (settings.releaseBuild || settings.showDialog)) {
         if (SetupDialogAvailable()) {
             const SetupAnswer answer = RunSetupDialog();
-            if (!answer.run) std::exit(0);
+            if (!answer.run) std::exit(kExitDone);
             settings.musicEnabled = answer.music;
             settings.fullscreen = !answer.windowed;
         } else {
@@ -170,17 +190,12 @@ int QuillabyMain(int argc, char** argv)
         settings.fullscreen = cl.fullscreen || (!cl.windowed && cl.capture.empty());
     }
 
-    // Output paths are taken relative to where the program was started, before it moves into
-    // the data folder (the show's own paths are relative to that folder).
-    std::error_code ec;
-    const fs::path capturePath = cl.capture.empty() ? fs::path() : fs::absolute(cl.capture, ec);
-    const fs::path tracePath = cl.trace.empty() ? fs::path() : fs::absolute(cl.trace, ec);
     const fs::path dataDir = cl.dataDir.empty() ? ExecutableFolder(argv[0]) : fs::path(cl.dataDir);
     if (!fs::is_directory(dataDir, ec) || ::chdir(dataDir.c_str()) != 0) {
         std::fprintf(stderr, "%s: cannot use the data folder '%s'\n", program, dataDir.c_str());
-        if (cl.dataDir.empty()) return 1;
+        if (cl.dataDir.empty()) return kExitFailed;
         PrintUsageHint(program);
-        return 2;
+        return kExitUsage;
     }
 
     RunOptions options;
@@ -190,22 +205,40 @@ int QuillabyMain(int argc, char** argv)
         shellState.fixedRate = cl.fps;
         shellState.captureMode = !cl.capture.empty();
     }
-    std::atexit(FinishOutputs);
-    if (!tracePath.empty() && !OpenTrace(tracePath.string())) return 1;
+    CaptureOptions capture;
     if (!capturePath.empty()) {
-        CaptureOptions capture;
         capture.output = capturePath.string();
         capture.fps = cl.fps;
-        if (settings.musicEnabled) capture.audioFile = (fs::current_path() / "music" / "[kTRACK] Quillaby.mp3").string();
-        if (!OpenFrameCapture(capture)) return 1;
+        if (settings.musicEnabled) {
+            capture.audioFile = (fs::current_path() / "music" / "[kTRACK] Quillaby.mp3").string();
+            if (cl.scene > 1) capture.audioStart = kSceneStarts[cl.scene - 1].showTime;
+        }
+        if (!CaptureTargetUsable(capture)) return kExitFailed;
         options.capture = true;
         if (options.stopAt < 0.0) options.stopAt = kShowEnd;
     }
+    std::atexit(FinishOutputs);
+    if (!tracePath.empty() && !OpenTrace(tracePath.string())) return kExitFailed;
 
-    if (!OpenShowWindow(ShowWindowTitle(settings.smallRender), 800, 600, 32, settings.fullscreen)) return 0;
-    const int code = MainLoop(options);
+    if (!OpenShowWindow(ShowWindowTitle(settings.smallRender), 800, 600, 32, settings.fullscreen)) {
+        std::fprintf(stderr, "%s: the show window could not be opened\n", program);
+        return kExitFailed;
+    }
+    CatchInterrupts();
+    // The capture starts only now that everything has loaded: a failed start leaves an existing
+    // video or folder as it was.
+    if (options.capture && !OpenFrameCapture(capture)) {
+        CloseShowWindow();
+        return kExitFailed;
+    }
+
+    int code = MainLoop(options);
     CloseShowWindow();
-    const bool traced = CloseTrace();
-    if (!CloseFrameCapture() || !traced) return 1;
+    if (code >= kExitSignalBase && options.capture)
+        std::fprintf(stderr, "%s: interrupted: the capture %s was cut short at %.2f s of show time (%d frames)\n",
+                     program, capture.output.c_str(), clockState.showClock, CapturedFrames());
+    bool written = CloseTrace();
+    if (options.capture) written = CloseFrameCapture() && written;
+    if (!written) code = kExitFailed;
     return code;
 }

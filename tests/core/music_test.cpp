@@ -31,8 +31,8 @@ TEST_F(MusicTest, StartUpFailuresNameTheProblemAndTheExitCode)
     const Case cases[] = {
         {true, false, "Problem initializing FMod. \nProgram will now exit.", "Project effect 3. Orrinwald !  ", 1},
         {true, true, "Problem initializing FMod. \nProgram will now exit.", "Zorvex - Quillaby", 1},
-        {false, false, "Problem initializing FMod. \nNo sound file.", "Project ecxcxcxffect 3. Orrinwald !  ", 0},
-        {false, true, "Problem initializing FMod. \nNo sound file.", "Zorvex - Quillaby", 0},
+        {false, false, "Problem initializing FMod. \nNo sound file.", "Project ecxcxcxffect 3. Orrinwald !  ", 1},
+        {false, true, "Problem initializing FMod. \nNo sound file.", "Zorvex - Quillaby", 1},
     };
     for (const Case& c : cases) {
         const char* old = std::getenv("SDL_AUDIODRIVER");

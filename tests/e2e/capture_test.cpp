@@ -1,5 +1,6 @@
-// Offline runs on the offscreen driver: a PNG capture with a trace, and a close request (SIGTERM)
-// in real time, which must leave a complete trace and exit code 0.
+// Offline runs on the offscreen driver: PNG captures with a trace, without and with the music
+// (the clock exactly frame / rate either way), videos in the containers ffmpeg writes, and a
+// trace that cannot be written.
 #include "e2e/child_process.h"
 #include "e2e/trace_lines.h"
 
@@ -76,35 +77,34 @@ TEST(Capture, WithTheMusicTheClockIsExactlyTheFrameOverTheRate)
     }
 }
 
+TEST(Capture, EveryVideoNameGoesThroughFfmpegWithTheMusic)
+{
+    if (!e2e::ToolAvailable("ffmpeg") || !e2e::ToolAvailable("ffprobe")) GTEST_SKIP() << "ffmpeg is needed";
+    for (const char* extension : {".avi", ".webm"}) {
+        SCOPED_TRACE(extension);
+        const std::string video = fs::absolute(std::string("capture_video") + extension).string();
+        fs::remove_all(video);
+        e2e::Child child({e2e::Program(), "--capture", video, "--fps", "5", "--to", "0.4"},
+                         e2e::Headless("capture_video"));
+        ASSERT_EQ(child.Wait(std::chrono::seconds(300)), 0) << e2e::ReadFile("capture_video.err");
+        ASSERT_TRUE(fs::is_regular_file(video));
+        std::string streams;
+        e2e::RunTool({"ffprobe", "-v", "error", "-count_frames", "-show_entries", "stream=codec_type,nb_read_frames",
+                      "-of", "csv=p=0", video},
+                     &streams);
+        EXPECT_NE(streams.find("video,2"), std::string::npos) << streams;
+        EXPECT_NE(streams.find("audio,"), std::string::npos) << streams;
+    }
+}
+
 TEST(Capture, ATraceThatCannotBeWrittenEndsTheRunWithCodeOne)
 {
     e2e::Child child({e2e::Program(), "--no-music", "--fps", "5", "--to", "1", "--trace", "/dev/full"},
                      e2e::Headless("trace_full"));
     EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 1);
     const std::string err = e2e::ReadFile("trace_full.err");
-    EXPECT_NE(err.find("quillaby: cannot write the trace /dev/full: No space left on device"), std::string::npos) << err;
-}
-
-TEST(Capture, CloseRequestEndsTheShowWithACompleteTrace)
-{
-    const std::string trace = fs::absolute("sigterm.jsonl").string();
-    fs::remove(trace);
-    e2e::Child child({e2e::Program(), "--no-music", "--windowed", "--trace", trace}, e2e::Headless("sigterm"));
-    // Wait for the first frames (the show may take a while to load).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (e2e::Lines(e2e::ReadFile(trace)).size() < 5 && child.Running() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(child.Running()) << e2e::ReadFile("sigterm.err");
-    child.Signal(SIGTERM);
-    EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 0) << e2e::ReadFile("sigterm.err");
-
-    const std::string text = e2e::ReadFile(trace);
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
-    for (const std::string& line : e2e::Lines(text)) {
-        EXPECT_EQ(line.front(), '{');
-        EXPECT_EQ(line.back(), '}');
-    }
+    EXPECT_NE(err.find("quillaby: cannot write the trace /dev/full: No space left on device"), std::string::npos)
+        << err;
 }
 
 }  // namespace

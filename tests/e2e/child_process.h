@@ -33,6 +33,7 @@ struct ChildOptions {
     std::vector<std::string> unsetEnv;  // names
     std::string stdoutPath = "/dev/null";
     std::string stderrPath = "/dev/null";
+    bool ownProcessGroup = false;       // as a shell starts a job: a terminal's Ctrl-C reaches the group
 };
 
 class Child {
@@ -67,7 +68,14 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (options.ownProcessGroup) {
+            posix_spawnattr_setpgroup(&attributes, 0);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        }
+        const int rc = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) pid_ = -1;
         return pid_ > 0;
@@ -109,6 +117,13 @@ public:
     void Signal(int sig)
     {
         if (pid_ > 0) kill(pid_, sig);
+    }
+
+    // To every process of the child's group (started with ownProcessGroup), as a terminal's
+    // Ctrl-C is delivered.
+    void SignalGroup(int sig)
+    {
+        if (pid_ > 0) kill(-pid_, sig);
     }
 
     void Kill()

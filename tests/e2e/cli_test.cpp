@@ -1,8 +1,11 @@
 // The command line as a user meets it: --help, --version, and a bad argument (exit code 2 with a
-// usage line on stderr, no window).
+// usage line on stderr, no window), a capture name that is neither a folder nor a video among
+// them.
 #include "e2e/child_process.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -47,12 +50,17 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndAUsageLine)
         {"--bogus"}, {"-x"}, {"stray"}, {"--fps", "0"}, {"--fps", "ten"}, {"--to", "-1"},
         {"--capture"}, {"--windowed", "--fullscreen"}, {"--help=yes"}, {"--data", "/nonexistent/folder"},
         {"--scene", "0"}, {"--scene", "6"}, {"--scene", "x"}, {"--scene", "+2"}, {"--scene"},
+        {"--fps", " 5"}, {"--fps", "5 "}, {"--capture", "show.avi2"}, {"--capture", "frames.png"},
+        {"--capture", "out.MP3"},
     };
+    const char* const refused[] = {"show.avi2", "frames.png", "out.MP3"};
+    for (const char* name : refused) std::filesystem::remove_all(name);  // an existing folder would be taken
     for (const auto& args : cases) {
         const ProgramRun run = RunProgram(args);
         EXPECT_EQ(run.code, 2) << args[0];
         EXPECT_NE(run.err.find("Usage: quillaby"), std::string::npos) << args[0] << ": " << run.err;
     }
+    for (const char* name : refused) EXPECT_FALSE(std::filesystem::exists(name)) << name << " made nonetheless";
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
-// The music's start-up failures as a user meets them: no audio output ends the program with exit
-// code 1, a missing track with exit code 0, each after its box (on stderr when headless).
+// The music's start-up failures as a user meets them: no audio output, a missing track and a
+// track that is not music each end the program with exit code 1 after its box (on stderr when
+// headless), the track's failures with a line naming the file.
 #include "e2e/child_process.h"
+#include "e2e/data_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 struct ProgramRun {
     int code;
@@ -37,20 +35,24 @@ TEST(MusicStart, NoAudioOutputEndsWithCodeOne)
         << run.err;
 }
 
-TEST(MusicStart, MissingTrackEndsWithCodeZero)
+TEST(MusicStart, AMissingOrUnreadableTrackEndsWithCodeOneAndNamesTheFile)
 {
-    // A data folder with everything but the music.
-    const fs::path data = fs::temp_directory_path() / ("quillaby_no_music_" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    for (const char* folder : {"textures", "meshes", "cgeffects"})
-        if (fs::exists(fs::path(QUILLABY_BINARY_DIR) / folder) && !fs::exists(data / folder))
-            fs::create_directory_symlink(fs::path(QUILLABY_BINARY_DIR) / folder, data / folder);
-    const ProgramRun run = RunShow({"--data", data.string()}, "dummy");
-    fs::remove_all(data);
-    EXPECT_EQ(run.code, 0);
-    EXPECT_NE(run.err.find("Project ecxcxcxffect 3. Orrinwald !  : Problem initializing FMod. \nNo sound file."),
-              std::string::npos)
-        << run.err;
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "not music");
+        const e2e::DataFolder data("music_start_data");
+        if (missing)
+            data.Remove(e2e::kTrack);
+        else
+            data.Replace(e2e::kTrack, std::string(20000, '\x33'));
+        const ProgramRun run = RunShow({"--data", data.Path()}, "dummy");
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("Project ecxcxcxffect 3. Orrinwald !  : Problem initializing FMod. \nNo sound file."),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("quillaby: the music file is missing or unreadable: " + data.Path(e2e::kTrack) + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Texture slots, the scrambled byte source and the loaders: CPU filters, GL uploads read back,
-// and the fatal paths (run in a child process: they end it with exit code 0 after the box).
+// and the fatal paths (run in a child process: they end it with exit code 1 after the box).
 #include "render/texture_loader.h"
 
 #include <gtest/gtest.h>
@@ -353,8 +353,8 @@ std::string Escaped(const std::string& path)
 TEST_F(LoaderFailure, MissingPictureShowsJpgWithThePath)
 {
     const std::string path = testpics::ScratchDir() + "/missing.jpg";
-    EXPECT_EXIT(LoadTexture(showContext, path.c_str(), 1), ::testing::ExitedWithCode(0),
-                "Jpg: " + Escaped(path));
+    EXPECT_EXIT(LoadTexture(showContext, path.c_str(), 1), ::testing::ExitedWithCode(1),
+                "Jpg: " + Escaped(path) + "\nquillaby: cannot read the picture " + Escaped(path) + ": cannot open");
 }
 
 TEST_F(LoaderFailure, EveryOtherLoaderSaysJpgBang)
@@ -362,10 +362,10 @@ TEST_F(LoaderFailure, EveryOtherLoaderSaysJpgBang)
     const std::string good = testpics::WritePicture("good.jpg", 8, 8, [](int, int) -> Rgb { return {1, 2, 3}; });
     const std::string missing = testpics::ScratchDir() + "/nothere.jpg";
     const std::string m = "Jpg !: " + Escaped(missing);
-    EXPECT_EXIT(LoadTextureWithAlpha(showContext, good.c_str(), missing.c_str(), 1), ::testing::ExitedWithCode(0), m);
-    EXPECT_EXIT(LoadTextureWithAlpha(showContext, missing.c_str(), good.c_str(), 1), ::testing::ExitedWithCode(0), m);
-    EXPECT_EXIT(LoadBlurChain(showContext, good.c_str(), missing.c_str(), 1, 3), ::testing::ExitedWithCode(0), m);
-    EXPECT_EXIT(LoadNormalMap(showContext, missing.c_str(), 1), ::testing::ExitedWithCode(0), m);
+    EXPECT_EXIT(LoadTextureWithAlpha(showContext, good.c_str(), missing.c_str(), 1), ::testing::ExitedWithCode(1), m);
+    EXPECT_EXIT(LoadTextureWithAlpha(showContext, missing.c_str(), good.c_str(), 1), ::testing::ExitedWithCode(1), m);
+    EXPECT_EXIT(LoadBlurChain(showContext, good.c_str(), missing.c_str(), 1, 3), ::testing::ExitedWithCode(1), m);
+    EXPECT_EXIT(LoadNormalMap(showContext, missing.c_str(), 1), ::testing::ExitedWithCode(1), m);
 }
 
 TEST_F(LoaderFailure, DamagedPicturesEndTheShowWithJpgBang)
@@ -392,7 +392,7 @@ TEST_F(LoaderFailure, DamagedPicturesEndTheShowWithJpgBang)
     for (const Damage& d : cases) {
         SCOPED_TRACE(d.name);
         const std::string path = testpics::WriteScrambled(d.name, d.bytes);
-        EXPECT_EXIT(LoadTexture(showContext, path.c_str(), 1), ::testing::ExitedWithCode(0), "Jpg !: " + Escaped(path));
+        EXPECT_EXIT(LoadTexture(showContext, path.c_str(), 1), ::testing::ExitedWithCode(1), "Jpg !: " + Escaped(path));
     }
 }
 
@@ -400,7 +400,7 @@ TEST_F(LoaderFailure, AlphaPictureOfAnotherSizeIsRefused)
 {
     const std::string colour = testpics::WritePicture("c8.jpg", 8, 8, [](int, int) -> Rgb { return {1, 2, 3}; });
     const std::string alpha = testpics::WritePicture("a16.jpg", 16, 16, [](int, int) -> Rgb { return {1, 2, 3}; });
-    EXPECT_EXIT(LoadTextureWithAlpha(showContext, colour.c_str(), alpha.c_str(), 1), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(LoadTextureWithAlpha(showContext, colour.c_str(), alpha.c_str(), 1), ::testing::ExitedWithCode(1),
                 "Jpg !: " + Escaped(alpha));
 }
 
