@@ -53,7 +53,9 @@ TEST(MusicEnd, AShortTrackEndsAndTheShowStillEndsByItselfAt347)
     ASSERT_GE(lines.size(), 60u);
     EXPECT_GT(e2e::NumberField(lines.back(), "showClock"), 347.0);
     EXPECT_LT(e2e::NumberField(lines.back(), "showClock"), 348.0 + 1e-9);
-    for (const std::string& line : lines) EXPECT_EQ(e2e::NumberField(line, "frameTime"), 1.0) << line;
+    // One second a frame all the way (the parts scale the frame time they pass on, not the clock).
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NEAR(e2e::NumberField(lines[i], "showClock"), 279.7 + double(i), 1e-9) << lines[i];
     EXPECT_NEAR(e2e::NumberField(lines.back(), "musicTime"), 285.0, 1e-3) << "the music stays at its end";
 
     const std::string err = e2e::ReadFile("music_end.err");
