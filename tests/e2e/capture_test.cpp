@@ -1,6 +1,6 @@
 // Offline runs on the offscreen driver: PNG captures with a trace, without and with the music
 // (the clock exactly frame / rate either way), videos in the containers ffmpeg writes, and a
-// trace that cannot be written.
+// trace or a frame that cannot be written.
 #include "e2e/child_process.h"
 #include "e2e/trace_lines.h"
 
@@ -105,6 +105,22 @@ TEST(Capture, ATraceThatCannotBeWrittenEndsTheRunWithCodeOne)
     const std::string err = e2e::ReadFile("trace_full.err");
     EXPECT_NE(err.find("quillaby: cannot write the trace /dev/full: No space left on device"), std::string::npos)
         << err;
+}
+
+// A disk that fills up in the middle of a frame: the run ends with code 1 and the frame's name
+// never holds a picture cut short (nor does a temporary file stay behind).
+TEST(Capture, AFrameThatCannotBeWrittenWholeLeavesNothingUnderItsName)
+{
+    const std::string out = e2e::FreshFolder("capture_full_frames");
+    e2e::ChildOptions options = e2e::Headless("capture_full");
+    options.setEnv.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    options.fileSizeLimit = 100000;  // a frame of the opening takes several times that
+    e2e::Child child({e2e::Program(), "--no-music", "--capture", out, "--fps", "5", "--to", "1"}, options);
+    EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 1);
+    const std::string err = e2e::ReadFile("capture_full.err");
+    EXPECT_NE(err.find("quillaby: cannot write capture frame 0 to " + out + ": File too large"), std::string::npos)
+        << err;
+    for (const auto& entry : fs::directory_iterator(out)) ADD_FAILURE() << entry.path() << " left behind";
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,9 @@ struct ChildOptions {
     std::string stdoutPath = "/dev/null";
     std::string stderrPath = "/dev/null";
     bool ownProcessGroup = false;       // as a shell starts a job: a terminal's Ctrl-C reaches the group
+    // No file the child writes may grow beyond this many bytes (0: no limit): a disk that fills
+    // up. A write past it fails with EFBIG, as one on a full disk fails with ENOSPC.
+    rlim_t fileSizeLimit = 0;
 };
 
 class Child {
@@ -74,7 +79,17 @@ public:
             posix_spawnattr_setpgroup(&attributes, 0);
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         }
+        // The limit and the ignored SIGXFSZ are inherited; this process has its own limit back at once.
+        rlimit saved{};
+        if (options.fileSizeLimit > 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limited = saved;
+            limited.rlim_cur = options.fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+        }
         const int rc = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), envp.data());
+        if (options.fileSizeLimit > 0) setrlimit(RLIMIT_FSIZE, &saved);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) pid_ = -1;
