@@ -11,6 +11,7 @@
 #include "mesh/model_slots.h"
 #include "mesh/model_surface.h"
 #include "parts/garden_scene.h"
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
@@ -31,6 +32,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 GardenPhaseTimes* gardenPhaseTimes = nullptr;
 
@@ -47,13 +50,14 @@ double PhaseMark()
 }
 
 // The garden cannot play without its models: when one could not be read, start-up ends with a
-// box naming the file (on stderr too), exit code 0, as for a picture that cannot be read.
+// box naming the file and a line on stderr with its full path, exit code 1, as for a picture
+// that cannot be read.
 void RequireModel(const ShowContext& context, int r, const char* path)
 {
     if (context.modelSlots[r].reader.MeshCount() > 0) return;
     ShowMessageBox("3ds", path, BoxIcon::Information);
-    std::fflush(stderr);
-    std::exit(0);
+    std::error_code ec;
+    ExitAfterFailure("cannot read the model " + std::filesystem::absolute(path, ec).lexically_normal().string());
 }
 
 CameraRecord Camera(double ex, double ey, double ez, double tx, double ty, double tz, double ux, double uy, double uz)

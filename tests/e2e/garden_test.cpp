@@ -64,8 +64,11 @@ TEST(Garden, MissingModelStopsTheStart)
     const int code = child.Wait(std::chrono::seconds(120));
     fs::remove_all(data);
     const std::string err = e2e::ReadFile("garden_missing.err");
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("3ds: meshes/hang.3ds"), std::string::npos) << err;
+    EXPECT_NE(err.find("quillaby: cannot read the model " + (data / "meshes/hang.3ds").string() + "\n"),
+              std::string::npos)
+        << err;
     EXPECT_TRUE(e2e::Lines(e2e::ReadFile(trace)).empty()) << "no frame is drawn";
 }
 
