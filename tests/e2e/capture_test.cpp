@@ -28,7 +28,8 @@ std::pair<int, int> PngSize(const std::string& path)
 
 TEST(Capture, TenFramesPerSecondForThreeSecondsGivesThirtyFramesAndAnExactClock)
 {
-    const std::string out = e2e::FreshFolder("capture_frames");
+    // An existing folder takes PNG frames whatever its name looks like.
+    const std::string out = e2e::FreshFolder("capture_frames.v1");
     const std::string trace = fs::absolute("capture.jsonl").string();
     e2e::Child child({e2e::Program(), "--no-music", "--capture", out, "--fps", "10", "--to", "3", "--trace", trace},
                      e2e::Headless("capture"));
