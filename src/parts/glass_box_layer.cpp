@@ -64,8 +64,53 @@ void DrawSky(ShowContext& context, double t)
     glPopMatrix();
 }
 
+// Half extents of the box model (chamfered, so its corners lie inside this block).
+constexpr double kBoxHalfX = 0.5, kBoxHalfY = 0.75, kBoxHalfZ = 2.0;
+
+// True when the box at the current model transform can add no pixel to the scene pass: it has no
+// size, or its bounding sphere (with room to spare) lies wholly outside the view frustum of the
+// pass's square projection. In the tunnel about half the ring is behind the camera; skipping those
+// saves their vertex work and leaves the picture as it was.
+bool BoxOutOfView(const ShowContext& context)
+{
+    const ModelTransform& mt = context.modelTransform;
+    const double fovY = 75.0 + context.fovOffset;
+    if (fovY >= 170.0) return false;  // the swell's widest moments: no culling
+    const double sx = std::abs(mt.scale.x) * kBoxHalfX, sy = std::abs(mt.scale.y) * kBoxHalfY,
+                 sz = std::abs(mt.scale.z) * kBoxHalfZ;
+    if (sx == 0.0 || sy == 0.0 || sz == 0.0) return true;
+    const double radius = 1.25 * std::sqrt(sx * sx + sy * sy + sz * sz) + 0.1;
+
+    // View frame as gluLookAt builds it: forward f, side s, up u; the view looks along -z.
+    const CameraRecord& camera = context.camera;
+    const double fx = camera.target.x - camera.eye.x, fy = camera.target.y - camera.eye.y,
+                 fz = camera.target.z - camera.eye.z;
+    const double fl = std::sqrt(fx * fx + fy * fy + fz * fz);
+    if (fl == 0.0) return false;
+    const double f[3] = {fx / fl, fy / fl, fz / fl};
+    const double up[3] = {camera.up.x, camera.up.y, camera.up.z};
+    double side[3] = {f[1] * up[2] - f[2] * up[1], f[2] * up[0] - f[0] * up[2], f[0] * up[1] - f[1] * up[0]};
+    const double sl = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
+    if (sl == 0.0) return false;
+    for (double& v : side) v /= sl;
+    const double u[3] = {side[1] * f[2] - side[2] * f[1], side[2] * f[0] - side[0] * f[2],
+                         side[0] * f[1] - side[1] * f[0]};
+    const double d[3] = {mt.translate.x - camera.eye.x, mt.translate.y - camera.eye.y, mt.translate.z - camera.eye.z};
+    const double x = d[0] * side[0] + d[1] * side[1] + d[2] * side[2];
+    const double y = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
+    const double depth = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];  // distance in front of the eye
+
+    if (depth + radius < context.nearPlane || depth - radius > context.farPlane) return true;
+    const double half = 0.5 * fovY * kPi / 180.0;
+    const double c = std::cos(half), sn = std::sin(half);
+    // Distance outside each side plane through the eye (positive: outside).
+    return x * c - depth * sn > radius || -x * c - depth * sn > radius || y * c - depth * sn > radius ||
+           -y * c - depth * sn > radius;
+}
+
 void DrawBox(ShowContext& context)
 {
+    if (BoxOutOfView(context)) return;
     DrawModelShadowed(context, kBoxModel, kCaptureSlot, kCaptureSlot, kBoxPrograms, context.camera, context.lightCamera,
                       0.0);
 }
