@@ -146,7 +146,8 @@ void DrawWallPanels(ShowContext& context, const TentaclePart& part, double T)
         PlacePanel(k);
         BindTextureSlot(context, part.wallPictureSlot);
         glColor4d(b, b, b, L);
-        DrawWallPanel();
+        // Faded to black, the picture would only be multiplied away (its alpha is 1): no reads.
+        DrawWallPanel(b != 0.0);
         BindTextureSlot(context, kTentacleLayerSlot);
         if (GreetingsShown(T) || k == 3) PeelStrips(true, Clamp(d, 0.0, 2.0), T);
         glPopMatrix();
@@ -395,11 +396,14 @@ void DrawCreditWord(ShowContext& context, int set, int g, double T, const char* 
     glPopAttrib();
 }
 
-void DrawWallPanel()
+void DrawWallPanel(bool textured)
 {
     glPushMatrix();
     glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    if (textured)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     // The 800 x 600 part of a 1024 x 1024 capture.
     glBegin(GL_QUADS);

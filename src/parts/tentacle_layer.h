@@ -26,7 +26,9 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
 void DrawCreditWord(ShowContext& context, int set, int g, double T, const char* word);
 
 // The 10 x 10 panel quad at y = -0.02 (x 0..10, z -5..5) showing the 800 x 600 part of a capture.
-void DrawWallPanel();
+// textured false draws it without the picture, for a black colour: the same pixels, since the
+// picture (an RGB capture, alpha 1) would be multiplied to black, without reading it.
+void DrawWallPanel(bool textured = true);
 
 // Twenty strips over the panel with the bound texture, each curling upward from a random point
 // (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
