@@ -168,7 +168,16 @@ void DrawSky(const ShowContext& context, double T)
     glRotated(5.0 * T, -1, 0.3, 0.2);
     glFogf(GL_FOG_DENSITY, 0.008f);
     glEnable(GL_FOG);
+    // Once the sky is black under black fog and the greetings (the only things drawn beyond its
+    // faces) are gone, it would only write black over the cleared black: its depth is all it adds.
+    GLfloat fog[4];
+    glGetFloatv(GL_FOG_COLOR, fog);
+    const bool depthOnly = M <= 0.0 && !GreetingsShown(T) && fog[0] == 0.0f && fog[1] == 0.0f && fog[2] == 0.0f;
+    GLboolean mask[4];
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    if (depthOnly) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     DrawSkyBox(context, kNightSkySlot, 50.0);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
     glPopMatrix();
     glDisable(GL_CULL_FACE);
     glDisable(GL_FOG);
