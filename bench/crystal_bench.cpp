@@ -1,11 +1,14 @@
-// Frame time of the opening crystal scene at 800 x 600 on this machine, at crystal times 12 (board
-// of regrowing clusters), 35 (opaque board, strands, rings, title arriving) and 52 (titles, falling
-// rings). Reports the median of many frames and the share of the scene pass, the glow passes and
-// the composite. Needs the generated data folder beside the executable's folder (the build dir).
+// Frame cost of the opening crystal scene at 800 x 600 on this machine. BM_CrystalFrame times
+// whole frames as the show draws them; BM_CrystalPhases marks every step (glFinish in between)
+// and, after the runs, prints a table of wall-clock and CPU milliseconds (all threads: the
+// rasteriser's work included) per phase and crystal time. CPU time stays meaningful on a loaded
+// machine; wall time does not. Needs the generated data folder (the build folder).
+//   build/bench/crystal_bench --benchmark_filter=Phases
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "parts/crystal_part.h"
 #include "platform/window.h"
+#include "render/frame_phases.h"
 #include "render/outline_text.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
@@ -14,10 +17,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +53,30 @@ double Median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+double Seconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// Warms the glow trail up with a few frames leading to T, 1/25 s apart.
+void WarmUp(double T)
+{
+    part->clockSum = T - 0.4;
+    double step = 0.04;
+    for (int i = 0; i < 10; ++i) part->Draw(step, renderTarget, showContext, frameInput);
+}
+
+// Draws the moment T again (the clock is held), as the show would: ending with glFinish.
+void DrawMoment(double T)
+{
+    part->clockSum = T;
+    double still = 0.0;
+    part->Draw(still, renderTarget, showContext, frameInput);
+    glFinish();
+}
+
 void BM_CrystalFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -55,38 +85,103 @@ void BM_CrystalFrame(benchmark::State& state)
         return;
     }
     const double T = static_cast<double>(state.range(0));
-    // Warm the glow trail up with a few frames leading to T, 1/25 s apart.
-    part->clockSum = T - 0.4;
-    double step = 0.04;
-    for (int i = 0; i < 10; ++i) part->Draw(step, renderTarget, showContext, frameInput);
-
-    CrystalPhaseTimes phases;
-    crystalPhaseTimes = &phases;
-    std::vector<double> total, scene, glow, composite;
+    WarmUp(T);
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
-        part->clockSum = T;   // every frame shows the same moment
-        double still = 0.0;
         glFinish();
-        const auto start = std::chrono::steady_clock::now();
-        part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total.push_back(seconds);
-        scene.push_back(phases.scene);
-        glow.push_back(phases.glow);
-        composite.push_back(phases.composite);
+        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        DrawMoment(T);
+        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        state.SetIterationTime(w);
+        wall.push_back(w);
+        cpu.push_back(c);
     }
-    crystalPhaseTimes = nullptr;
-    const double median = Median(total);
-    state.counters["median_ms"] = 1000.0 * median;
-    state.counters["scene_share"] = Median(scene) / median;
-    state.counters["glow_share"] = Median(glow) / median;
-    state.counters["composite_share"] = Median(composite) / median;
+    state.counters["median_ms"] = 1000.0 * Median(wall);
+    state.counters["cpu_ms"] = 1000.0 * Median(cpu);   // all threads
 }
 
-BENCHMARK(BM_CrystalFrame)->Arg(12)->Arg(35)->Arg(52)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Per phase name: the wall and CPU seconds of every measured frame, for each crystal time.
+struct PhaseSamples {
+    std::vector<double> wall, cpu;
+};
+std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+
+void BM_CrystalPhases(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    const int T = static_cast<int>(state.range(0));
+    WarmUp(T);
+    FramePhaseRecorder recorder;
+    recorder.label = "T=" + std::to_string(T);
+    framePhaseRecorder = &recorder;
+    auto& rows = phaseTable[T];
+    rows.clear();
+    for (auto _ : state) {
+        recorder.BeginFrame();
+        DrawMoment(T);
+        double wall = 0.0;
+        for (const FramePhase& p : recorder.Phases()) {
+            wall += p.wallSeconds;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
+            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
+            it->second.wall.push_back(p.wallSeconds);
+            it->second.cpu.push_back(p.cpuSeconds);
+        }
+        state.SetIterationTime(wall);
+    }
+    framePhaseRecorder = nullptr;
+}
+
+// Crystal times of the worst windows (show time = T + 9): the intro (show 0..5 s is T -9..-4)
+// and show 25..45 s (T 16..36), with a board frame before and the titles after.
+#define CRYSTAL_TIMES ->Arg(-7)->Arg(-5)->Arg(12)->Arg(18)->Arg(22)->Arg(30)->Arg(35)->Arg(42)->Arg(52)
+BENCHMARK(BM_CrystalFrame) CRYSTAL_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CrystalPhases) CRYSTAL_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void PrintPhaseTable()
+{
+    if (phaseTable.empty()) return;
+    std::vector<std::string> names;   // in the order of the first time that shows them
+    for (const auto& [T, rows] : phaseTable)
+        for (const auto& row : rows)
+            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
+    std::printf("\nmedian milliseconds per phase, wall / CPU (all threads), by crystal time T (show time T + 9)\n");
+    std::printf("%-30s", "phase");
+    for (const auto& [T, rows] : phaseTable) std::printf(" %13s", ("T=" + std::to_string(T)).c_str());
+    std::printf("\n");
+    std::map<int, std::pair<double, double>> totals;
+    for (const std::string& name : names) {
+        std::printf("%-30s", name.c_str());
+        for (const auto& [T, rows] : phaseTable) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                std::printf(" %13s", "-");
+                continue;
+            }
+            const double w = 1000.0 * Median(it->second.wall), c = 1000.0 * Median(it->second.cpu);
+            totals[T].first += w;
+            totals[T].second += c;
+            std::printf(" %6.2f/%6.2f", w, c);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-30s", "sum of phases");
+    for (const auto& [T, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
+    std::printf("\n");
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintPhaseTable();
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/mat4.h"
 #include "render/outline_text.h"
 #include "render/passes.h"
@@ -493,22 +494,24 @@ void DrawCrystalLayer(ShowContext& context, CrystalPart& part)
 {
     const double T = part.localTime;
 
+    // Each step is a phase of its own in the frame benchmark.
     SetUp(context, T);
-    DrawFloor(context, T);
-    DrawSky(context, T);
-    DrawGrid();
-    DrawSparks(context, T);
-    DrawBoard(context, T);
-    DrawGlowStrips(T);
-    DrawStrands(context, T);
-    DrawSun(context, T);
-    DrawRings(T);
-    DrawBigTitle(context, T);
-    DrawSpiralTitle(context, part, T);
-    DrawPointCloud(T);
+    DrawFloor(context, T);          MarkFramePhase("floor");
+    DrawSky(context, T);            MarkFramePhase("sky");
+    DrawGrid();                     MarkFramePhase("grid");
+    DrawSparks(context, T);         MarkFramePhase("sparks");
+    DrawBoard(context, T);          MarkFramePhase("board");
+    DrawGlowStrips(T);              MarkFramePhase("glow strips");
+    DrawStrands(context, T);        MarkFramePhase("strands");
+    DrawSun(context, T);            MarkFramePhase("sun");
+    DrawRings(T);                   MarkFramePhase("rings");
+    DrawBigTitle(context, T);       MarkFramePhase("big title");
+    DrawSpiralTitle(context, part, T);  MarkFramePhase("spiral title");
+    DrawPointCloud(T);              MarkFramePhase("point cloud");
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glPopMatrix();   // the floor's
     if (T < 0.0) DrawIntroLogo(context, T);
+    MarkFramePhase("intro logo");
     glPopMatrix();   // the set-up's
 }

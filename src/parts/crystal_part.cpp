@@ -11,6 +11,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
 #include "render/scene_math.h"
@@ -22,24 +23,9 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
-#include <chrono>
 #include <cmath>
 
-CrystalPhaseTimes* crystalPhaseTimes = nullptr;
-
 namespace {
-
-// Seconds since the previous mark, after the GL work issued so far has finished; only while a
-// benchmark asks for phase times.
-double PhaseMark()
-{
-    static std::chrono::steady_clock::time_point last;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
 
 // Vertical field of view offset (degrees) of the scene at time T, before the wide-angle opening.
 double SceneFovOffset(double T)
@@ -237,22 +223,20 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     glClear(GL_DEPTH_BUFFER_BIT);
     glPushMatrix();  // popped at the end of the composite, back in the window's context
     SetUpView(context, T);
-    if (crystalPhaseTimes) PhaseMark();
+    MarkFramePhase("window clear and view");
     RenderScene(context, target);
-    if (crystalPhaseTimes) crystalPhaseTimes->scene = PhaseMark();
     RunGlowPasses(context, target, T);
     if (T >= 57.0) handOverFlags.hangingActive = 1;
-    if (crystalPhaseTimes) crystalPhaseTimes->glow = PhaseMark();
     Compose(context, target, T);
     glPopMatrix();
 
     if (T >= 4.5 && T <= 25.0) DrawUnrollingPictures(context, T);
+    MarkFramePhase("unrolling pictures");
     DrawOverlays(context, T);
 
     glPopAttrib();
     glFlush();
     input.aux = T;
-    if (crystalPhaseTimes) crystalPhaseTimes->composite = PhaseMark();
 }
 
 void CrystalPart::SetUpView(ShowContext& context, double T)
@@ -310,6 +294,7 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
         glBlendFunc(GL_ONE, GL_ONE);
     }
     glPopMatrix();
+    MarkFramePhase("composite: zoom blur");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     BindTextureSlot(context, 1);
@@ -326,6 +311,7 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
         DrawBillboard(0.0, 1.3, 1.3);
         glPopMatrix();
     }
+    MarkFramePhase("composite: glow layers");
     SeedRandom(SeedFromTime(T * 10000000.0));
 }
 
@@ -334,7 +320,9 @@ void CrystalPart::DrawOverlays(ShowContext& context, double T)
     glDisable(GL_FOG);
     SeedRandom(SeedFromTime(T * 1000000000.0));
     DrawFilmOverlay((1.0 - Clamp((T - 57.0) * 0.3)) * Clamp((T + 9.0) / 2.0) * 0.3, 0.1, context);
+    MarkFramePhase("film grain");
     DrawCinemaBars(0.6 + std::pow(Clamp((T - 54.0) * 0.4), 2.0));   // the bars close in from T = 54
+    MarkFramePhase("cinema bars");
 }
 
 namespace {

@@ -30,16 +30,6 @@ private:
     void DrawOverlays(ShowContext& context, double T);       // film grain and cinema bars
 };
 
-// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
-// only while a benchmark points crystalPhaseTimes at a record.
-struct CrystalPhaseTimes
-{
-    double scene = 0.0;       // the off-screen scene pass
-    double glow = 0.0;        // the two glow passes
-    double composite = 0.0;   // everything after them: composite, pictures, grain, bars
-};
-extern CrystalPhaseTimes* crystalPhaseTimes;
-
 // The one crystal part of the process, created on first call.
 CrystalPart* CreateCrystalPart();
 

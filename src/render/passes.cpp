@@ -6,6 +6,7 @@
 #include "render/render_context.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
+#include "render/frame_phases.h"
 #include "render/random.h"
 #include "render/render_target.h"
 #include "render/texture_slots.h"
@@ -77,7 +78,9 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
 
     glPushMatrix();
     SetModelViewProjParameter(context, s, 5);
+    MarkFramePhase("scene pass: clear and set-up");
     scene();
+    MarkFramePhase("scene");
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopMatrix();
@@ -85,6 +88,7 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
     glEnable(GL_TEXTURE_2D);
     if (size == 640 || size == 800) CopyFramebufferToTexture(SlotTexture(context, destinationSlot), screen.w, screen.h);
     else CopyFramebufferToTexture(SlotTexture(context, destinationSlot), size, size);
+    MarkFramePhase("scene pass: copy");
 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -141,6 +145,7 @@ void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int 
 
     glEnable(GL_DEPTH_TEST);
     DisableProfiles(context);
+    MarkFramePhase("glow passes");
 }
 
 void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
