@@ -5,3 +5,6 @@
 
 std::uint64_t ReadPerformanceCounter();
 std::uint64_t PerformanceFrequency();  // ticks per second
+
+// Seconds since the kernel started this process (10 ms steps): how long the start-up took.
+double SecondsSinceLaunch();

@@ -9,6 +9,7 @@
 #include "parts/blob_part.h"
 #include "parts/glass_box_part.h"
 #include "parts/tentacle_part.h"
+#include "platform/perf_counter.h"
 #include "render/vec3.h"
 
 #include <cerrno>
@@ -83,6 +84,7 @@ void FillTraceLine(TraceLine& line)
     line.Add("frame", clockState.framesRun);
     line.Add("showClock", clockState.showClock);
     line.Add("frameTime", clockState.frameTime);
+    line.Add("sinceLaunch", SecondsSinceLaunch());  // wall-clock seconds since the process started
     line.Add("partsDrawnBits", int(partsDrawnBits));
     line.Add("aux", frameInput.aux);
     line.Add("cue", frameInput.cue);
