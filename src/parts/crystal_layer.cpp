@@ -453,9 +453,12 @@ void DrawPointCloud(double T)
     for (int p = 0; p < 2000.0 * (1.0 - Clamp((T - 55.0) * 0.5)); ++p) {
         double r[8];
         for (double& v : r) v = Random01();
-        glVertex3d(Frac(2.0 * r[3] + (0.3 * r[2] + 1.0) * T * 0.02) * 16.0 - 8.0,
-                   7.0 * r[1] + 2.0 * std::sin(r[5] + 0.4 * r[4] * T),
-                   16.0 * r[0] - 8.0 + 2.0 * std::sin(r[7] + 0.4 * r[6] * T));
+        // Faded to black (from T = 55) the points add nothing, and nothing after them in this
+        // pass tests their depth.
+        if (fade > 0.0)
+            glVertex3d(Frac(2.0 * r[3] + (0.3 * r[2] + 1.0) * T * 0.02) * 16.0 - 8.0,
+                       7.0 * r[1] + 2.0 * std::sin(r[5] + 0.4 * r[4] * T),
+                       16.0 * r[0] - 8.0 + 2.0 * std::sin(r[7] + 0.4 * r[6] * T));
     }
     glEnd();
     DisablePointSprites();

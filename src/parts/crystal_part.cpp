@@ -300,13 +300,16 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     BindTextureSlot(context, 1);
     const double grey = 1.0 - Clamp((T - 58.5) * 0.3);
     glColor3d(grey, grey, grey);
-    glPushMatrix();
-    DrawBillboard(0.0, 1.3, 1.3);
-    glPopMatrix();
+    // A glow faded to black adds nothing: its screenful of fill is skipped.
+    if (grey > 0.0) {
+        glPushMatrix();
+        DrawBillboard(0.0, 1.3, 1.3);
+        glPopMatrix();
+    }
     BindTextureSlot(context, 2);
     const double c = Clamp((T - 56.0) * 0.3);
     glColor3d(0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c));
-    if (T >= 25.0) {
+    if (T >= 25.0 && c < 1.0) {
         glPushMatrix();
         DrawBillboard(0.0, 1.3, 1.3);
         glPopMatrix();

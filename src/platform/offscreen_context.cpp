@@ -75,6 +75,25 @@ void MakeOffscreenCurrent(const OffscreenContext& o)
     glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
 }
 
+void BindOffscreenCorner(OffscreenContext& o, int size)
+{
+    if (o.cornerSize != size) {
+        if (!o.cornerFramebuffer) {
+            glGenFramebuffers(1, &o.cornerFramebuffer);
+            glGenRenderbuffers(1, &o.cornerColourBuffer);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, o.cornerColourBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, o.cornerFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.cornerColourBuffer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        o.cornerSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, o.cornerFramebuffer);
+}
+
 void MakeWindowCurrent(const OffscreenContext& o)
 {
     // The show's window layer knows its show frame; without it (a bare context, as in tests) the

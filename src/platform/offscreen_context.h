@@ -15,6 +15,9 @@ struct OffscreenContext {
     unsigned depthStencilBuffer = 0;
     int width = 0;
     int height = 0;
+    unsigned cornerFramebuffer = 0;  // colour-only cornerSize x cornerSize frame (see below)
+    unsigned cornerColourBuffer = 0;
+    int cornerSize = 0;
 };
 
 // Creates the context and its width x height frame, with the window's context current; the
@@ -23,6 +26,11 @@ struct OffscreenContext {
 bool CreateOffscreenContext(OffscreenContext& offscreen, int width, int height);
 // Makes the off-screen context current with its frame bound.
 void MakeOffscreenCurrent(const OffscreenContext& offscreen);
+// With the off-screen context current: binds a colour-only size x size frame of that context
+// (made on first use, remade when the size changes) in place of the full frame. For passes that
+// draw and copy only that lower-left corner: clearing it costs size x size pixels, not the whole
+// frame's colour. MakeOffscreenCurrent binds the full frame again.
+void BindOffscreenCorner(OffscreenContext& offscreen, int size);
 // Makes the window's context current with its 800 x 600 show frame bound (the window layer's
 // frame, or else the frame bound when the off-screen context was created).
 void MakeWindowCurrent(const OffscreenContext& offscreen);

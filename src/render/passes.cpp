@@ -98,7 +98,9 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
 void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,
               int iterations, int s)
 {
-    MakeTargetCurrent(target);
+    // The glow work needs only the size x size corner, and no depth: a frame of that size keeps
+    // its clear from costing the whole 1024 x 1024 target's colour.
+    MakeTargetCornerCurrent(target, size);
     glViewport(0, 0, size, size);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -145,6 +147,7 @@ void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int 
 
     glEnable(GL_DEPTH_TEST);
     DisableProfiles(context);
+    MakeTargetCurrent(target);   // the full frame again, for whatever draws in the target next
     MarkFramePhase("glow passes");
 }
 
@@ -169,8 +172,11 @@ void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
     const double jy = (Random01() - 0.5) * 0.1;
     gluLookAt(jx, jy, 3.2, jx, jy, 0.0, 0.0, 1.0, 0.0);
     const double angle = Random01() * 360.0;
-    if (look.repeats == 3) DrawBillboardTiled3(angle, look.halfSize, look.halfSize);
-    else DrawBillboardTiled2(angle, look.halfSize, look.halfSize);
+    // With alpha 0 the grain adds nothing (source times alpha): skip its screenful of fill.
+    if (a > 0.0) {
+        if (look.repeats == 3) DrawBillboardTiled3(angle, look.halfSize, look.halfSize);
+        else DrawBillboardTiled2(angle, look.halfSize, look.halfSize);
+    }
 
     glPopMatrix();
 }

@@ -47,6 +47,12 @@ void CreateRenderTarget(RenderTarget& target)
 
 void MakeTargetCurrent(RenderTarget& target) { MakeOffscreenCurrent(target.pbuffer); }
 
+void MakeTargetCornerCurrent(RenderTarget& target, int size)
+{
+    MakeOffscreenCurrent(target.pbuffer);
+    if (target.pbuffer.context && size > 0 && size <= kRenderTargetSize) BindOffscreenCorner(target.pbuffer, size);
+}
+
 void ReturnToWindow(RenderContext& context, RenderTarget& target)
 {
     MakeWindowCurrent(target.pbuffer);

@@ -27,3 +27,6 @@ void CreateRenderTarget(RenderTarget& target);
 void ReturnToWindow(RenderContext& context, RenderTarget& target);
 // Makes the target's context current with its frame bound (the passes start with this).
 void MakeTargetCurrent(RenderTarget& target);
+// Makes the target's context current with a colour-only size x size frame bound in place of the
+// full one, for a pass that draws and copies only that corner (the glow pass).
+void MakeTargetCornerCurrent(RenderTarget& target, int size);
