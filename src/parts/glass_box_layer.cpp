@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -301,15 +302,28 @@ void DrawTube(ShowContext& context, GlassBoxPart& part, double t)
     context.drawFraction = 1.0f;
     EnableProfiles(context);
 
+    // The triangles as one indexed draw: each vertex is shaded once instead of once per triangle
+    // around it, and the same triangles reach the rasteriser in the same order. The positions,
+    // shrunk to the scene's scale, go in a buffer sized once for the lattice's worst case.
     const BlobGrid& grid = part.blobGrid;
-    glPushMatrix();
-    glBegin(GL_TRIANGLES);
-    for (int i = 0; i < 3 * grid.triangleCount; ++i) {
-        const float* v = &grid.vertices[std::size_t(6 * grid.triangles[std::size_t(i)])];
-        glNormal3f(v[3], v[4], v[5]);
-        glVertex3f(v[0] * 0.09f, v[1] * 0.09f, v[2] * 0.09f);
+    static std::vector<float> positions;
+    positions.resize(grid.vertices.size() / 2);
+    for (int i = 0; i < grid.vertexCount; ++i) {
+        const float* v = &grid.vertices[std::size_t(6 * i)];
+        float* p = &positions[std::size_t(3 * i)];
+        p[0] = v[0] * 0.09f;
+        p[1] = v[1] * 0.09f;
+        p[2] = v[2] * 0.09f;
     }
-    glEnd();
+    glPushMatrix();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glNormalPointer(GL_FLOAT, 6 * sizeof(float), grid.vertices.data() + 3);
+    if (grid.triangleCount > 0)
+        glDrawElements(GL_TRIANGLES, 3 * grid.triangleCount, GL_UNSIGNED_INT, grid.triangles.data());
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
 }
 
