@@ -3,6 +3,8 @@
 // statues with strings and sparkles, seen from the side) and the fade (T 36.5: the scene almost
 // empty, the glow fading). Reports the median of many frames and the share of the scene pass, the
 // glow pass and the composite. Needs the generated data folder beside the executable's folder.
+#include "part_frame_timing.h"
+
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
@@ -15,11 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -63,12 +62,6 @@ void RunClockTo(double T)
     part->activeFrames = frames;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_BlobFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -84,30 +77,12 @@ void BM_BlobFrame(benchmark::State& state)
         double still = 0.0;
         part->Draw(still, renderTarget, showContext, frameInput);
     }
-    BlobPhaseTimes phases;
-    blobPhaseTimes = &phases;
-    std::vector<double> total, scene, glow, composite;
-    for (auto _ : state) {
+    TimePartFrames(state, [&] {
         part->clockSum = part->localTime = start;  // every frame shows the same moment
         part->zoomPhase = zoomPhase;
         double still = 0.0;
-        glFinish();
-        const auto begin = std::chrono::steady_clock::now();
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        total.push_back(seconds);
-        scene.push_back(phases.scene);
-        glow.push_back(phases.glow);
-        composite.push_back(phases.composite);
-    }
-    blobPhaseTimes = nullptr;
-    const double median = Median(total);
-    state.counters["median_ms"] = 1000.0 * median;
-    state.counters["scene_share"] = Median(scene) / median;
-    state.counters["glow_share"] = Median(glow) / median;
-    state.counters["composite_share"] = Median(composite) / median;
+    });
 }
 
 // Times in tenths of a second: zoom, statues, fade.

@@ -4,6 +4,8 @@
 // glass row with the rising ribbons and the strands). Reports the median of many frames and the
 // share of the scene pass, the glow passes and the composite. Needs the generated data folder
 // beside the executable's folder (the build dir).
+#include "part_frame_timing.h"
+
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
@@ -16,12 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -45,12 +44,6 @@ bool SetUpShow()
     return true;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_GardenFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -66,29 +59,11 @@ void BM_GardenFrame(benchmark::State& state)
         part->Draw(step, renderTarget, showContext, frameInput);
     }
 
-    GardenPhaseTimes phases;
-    gardenPhaseTimes = &phases;
-    std::vector<double> total, scene, glow, composite;
-    for (auto _ : state) {
+    TimePartFrames(state, [&] {
         part->clockSum = t;  // every frame shows the same moment
         double still = 0.0;
-        glFinish();
-        const auto start = std::chrono::steady_clock::now();
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total.push_back(seconds);
-        scene.push_back(phases.scene);
-        glow.push_back(phases.glow);
-        composite.push_back(phases.composite);
-    }
-    gardenPhaseTimes = nullptr;
-    const double median = Median(total);
-    state.counters["median_ms"] = 1000.0 * median;
-    state.counters["scene_share"] = Median(scene) / median;
-    state.counters["glow_share"] = Median(glow) / median;
-    state.counters["composite_share"] = Median(composite) / median;
+    });
 }
 
 BENCHMARK(BM_GardenFrame)->Arg(30)->Arg(70)->Arg(110)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);

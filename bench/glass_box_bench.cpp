@@ -3,6 +3,8 @@
 // orbit round the full tube, shards leaving it). Reports the median of many frames and the share
 // of the scene pass, the glow passes and the composite. Needs the generated data folder beside the
 // executable's folder (the build dir).
+#include "part_frame_timing.h"
+
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
@@ -14,11 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -40,12 +39,6 @@ bool SetUpShow()
     return true;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_GlassBoxFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -63,29 +56,11 @@ void BM_GlassBoxFrame(benchmark::State& state)
         part->Draw(step, renderTarget, showContext, frameInput);
     }
 
-    GlassPhaseTimes phases;
-    glassPhaseTimes = &phases;
-    std::vector<double> total, scene, glow, composite;
-    for (auto _ : state) {
+    TimePartFrames(state, [&] {
         part->accumTime = t;  // every frame shows the same moment
         double still = 0.0;
-        glFinish();
-        const auto start = std::chrono::steady_clock::now();
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total.push_back(seconds);
-        scene.push_back(phases.scene);
-        glow.push_back(phases.glow);
-        composite.push_back(phases.composite);
-    }
-    glassPhaseTimes = nullptr;
-    const double median = Median(total);
-    state.counters["median_ms"] = 1000.0 * median;
-    state.counters["scene_share"] = Median(scene) / median;
-    state.counters["glow_share"] = Median(glow) / median;
-    state.counters["composite_share"] = Median(composite) / median;
+    });
 }
 
 BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);

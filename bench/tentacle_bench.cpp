@@ -2,6 +2,8 @@
 // curling wall strips, greetings, ribbons, sky), 36 (vines, credits, the cube gone) and 54 (the
 // near-empty end). Reports the median of many frames and the share of the two off-screen layers,
 // the three glow passes and the composite. Needs the generated data folder (the build dir).
+#include "part_frame_timing.h"
+
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
@@ -14,11 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 namespace {
 
@@ -53,12 +52,6 @@ void PlaceAt(double T)
     part->shots.shotTime = shotTime - 7.0 * part->shots.shot;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_TentacleFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -74,29 +67,11 @@ void BM_TentacleFrame(benchmark::State& state)
         part->Draw(step, renderTarget, showContext, frameInput);
     }
 
-    TentaclePhaseTimes phases;
-    tentaclePhaseTimes = &phases;
-    std::vector<double> total, layers, glow, composite;
-    for (auto _ : state) {
+    TimePartFrames(state, [&] {
         PlaceAt(T);  // every frame shows the same moment
         double still = 0.0;
-        glFinish();
-        const auto start = std::chrono::steady_clock::now();
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total.push_back(seconds);
-        layers.push_back(phases.layers);
-        glow.push_back(phases.glow);
-        composite.push_back(phases.composite);
-    }
-    tentaclePhaseTimes = nullptr;
-    const double median = Median(total);
-    state.counters["median_ms"] = 1000.0 * median;
-    state.counters["layers_share"] = Median(layers) / median;
-    state.counters["glow_share"] = Median(glow) / median;
-    state.counters["composite_share"] = Median(composite) / median;
+    });
 }
 
 BENCHMARK(BM_TentacleFrame)->Arg(5)->Arg(36)->Arg(54)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);

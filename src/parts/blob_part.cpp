@@ -11,6 +11,7 @@
 #include "parts/blob_layer.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
+#include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/render_target.h"
 #include "render/scene_math.h"
@@ -21,27 +22,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iterator>
-
-BlobPhaseTimes* blobPhaseTimes = nullptr;
 
 namespace {
 
 BlobPart* theBlobPart = nullptr;
-
-// Seconds since the previous mark, after the GL work issued so far has finished; only while a
-// benchmark asks for phase times.
-double PhaseMark()
-{
-    static std::chrono::steady_clock::time_point last;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
 
 // On the texture bound now: no wrap-around, so copies and glows keep their edges.
 void ClampBoundTextureToEdge()
@@ -133,13 +119,13 @@ void BlobPart::Draw(double& frameTime, RenderTarget& target, ShowContext& contex
     glClear(GL_DEPTH_BUFFER_BIT);
     glPushMatrix();  // popped at the end of the composite, back in the window's context
     SetUpView(context, T);
-    if (blobPhaseTimes) PhaseMark();
+    MarkFramePhase("set-up");
     context.fovOffset = 19.8 + 0.2 * Clamp((T - 4.0) * 0.2);  // about 95 degrees
     RenderScene(context, target);
     context.fovOffset = 0.0;
-    if (blobPhaseTimes) blobPhaseTimes->scene = PhaseMark();
+    MarkFramePhase("scene pass");
     RunGlowPass(context, target, T);
-    if (blobPhaseTimes) blobPhaseTimes->glow = PhaseMark();
+    MarkFramePhase("glow passes");
     Compose(context, target, T);
     glPopMatrix();
 
@@ -147,7 +133,7 @@ void BlobPart::Draw(double& frameTime, RenderTarget& target, ShowContext& contex
     frameTime = shared;
     glPopAttrib();
     glFlush();
-    if (blobPhaseTimes) blobPhaseTimes->composite = PhaseMark();
+    MarkFramePhase("composite");
 }
 
 void BlobPart::SetUpView(ShowContext& context, double T)

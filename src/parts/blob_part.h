@@ -48,15 +48,6 @@ private:
     void Compose(ShowContext& context, RenderTarget& target, double T);  // scene and glow in the window
 };
 
-// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
-// only while a benchmark points blobPhaseTimes at a record.
-struct BlobPhaseTimes {
-    double scene = 0.0;      // the off-screen scene pass
-    double glow = 0.0;       // the glow pass
-    double composite = 0.0;  // scene and glow composed in the window
-};
-extern BlobPhaseTimes* blobPhaseTimes;
-
 // The one blob part of the process, created on first call.
 BlobPart* CreateBlobPart();
 

@@ -13,6 +13,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/render_target.h"
 #include "render/scene_math.h"
@@ -24,24 +25,9 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
-GlassPhaseTimes* glassPhaseTimes = nullptr;
-
 namespace {
-
-// Seconds since the previous mark, after the GL work issued so far has finished; only while a
-// benchmark asks for phase times.
-double PhaseMark()
-{
-    static std::chrono::steady_clock::time_point last;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
 
 // Slots of this part (texture, model and program slots are separate tables).
 constexpr int kCaptureSlot = 300;  // scene capture, 1024 x 1024; also the boxes' decal
@@ -172,7 +158,7 @@ void GlassBoxPart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     SetUpView(context, t);
     RunPasses(context, target, t);
     Compose(context, t);
-    if (glassPhaseTimes) glassPhaseTimes->composite = PhaseMark();
+    MarkFramePhase("composite");
     glPopMatrix();
     input.aux = localTime;
     glPopAttrib();
@@ -188,10 +174,10 @@ void GlassBoxPart::SetUpView(ShowContext& context, double t)
 
 void GlassBoxPart::RunPasses(ShowContext& context, RenderTarget& target, double t)
 {
-    if (glassPhaseTimes) PhaseMark();
+    MarkFramePhase("set-up");
     RenderPassToTexture(
         context, target, [&] { DrawGlassBoxScene(context, *this); }, 0, context.camera.eye, 800, kCaptureSlot);
-    if (glassPhaseTimes) glassPhaseTimes->scene = PhaseMark();
+    MarkFramePhase("scene pass");
     context.fovOffset = 0.0;
     context.captureSize = 800;
     GlowPass(context, target, kCaptureSlot, kGlowSlotA, 128, 0.8, GlassGlowIterations(t), kBlurProgram);
@@ -199,7 +185,7 @@ void GlassBoxPart::RunPasses(ShowContext& context, RenderTarget& target, double 
     if (t > kTubeSectionTime) GlowPass(context, target, kGlowSlotA, kGlowSlotB, 128, 0.8, 3, kRoundBlurProgram);
     ReturnToWindow(context, target);
     DisableProfiles(context);
-    if (glassPhaseTimes) glassPhaseTimes->glow = PhaseMark();
+    MarkFramePhase("glow passes");
 }
 
 // The window picture: the scene copies (several, slightly scaled, during the swells), both

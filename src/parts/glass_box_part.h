@@ -44,15 +44,6 @@ private:
     void Compose(ShowContext& context, double t);                          // echo copies, glows, grain, veil
 };
 
-// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
-// only while a benchmark points glassPhaseTimes at a record.
-struct GlassPhaseTimes {
-    double scene = 0.0;      // the off-screen scene pass
-    double glow = 0.0;       // the glow passes
-    double composite = 0.0;  // echo copies, glows, grain and veil in the window
-};
-extern GlassPhaseTimes* glassPhaseTimes;
-
 // The one glass box part of the process, created on first call.
 GlassBoxPart* CreateGlassBoxPart();
 

@@ -16,6 +16,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
 #include "render/render_target.h"
@@ -27,7 +28,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,19 +35,7 @@
 #include <filesystem>
 #include <string>
 
-GardenPhaseTimes* gardenPhaseTimes = nullptr;
-
 namespace {
-
-double PhaseMark()
-{
-    static std::chrono::steady_clock::time_point last;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
 
 // The garden cannot play without its models: when one could not be read, start-up ends with a
 // box naming the file and a line on stderr with its full path, exit code 1, as for a picture
@@ -185,16 +173,16 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     glClear(GL_DEPTH_BUFFER_BIT);
     context.camera = GardenCamera(t, cloud.pulse);
 
-    if (gardenPhaseTimes) PhaseMark();
+    MarkFramePhase("set-up");
     RenderPassToTexture(
         context, target, [&] { DrawGardenScene(context, *this); }, 0, context.camera.eye, 800, 100);
-    if (gardenPhaseTimes) gardenPhaseTimes->scene = PhaseMark();
+    MarkFramePhase("scene pass");
     context.fovOffset = 0.0;
     context.captureSize = 800;
     if (t > 0.5) GlowPass(context, target, 100, 101, 128, 0.8, 3, 100);
     context.captureSize = 512;
     if (t > 2.5) GlowPass(context, target, 101, 103, 128, 0.8, 3, 107);
-    if (gardenPhaseTimes) gardenPhaseTimes->glow = PhaseMark();
+    MarkFramePhase("glow passes");
 
     // Composite: the scene with its zoom echo, then both glows, all added to the window.
     ReturnToWindow(context, target);
@@ -234,7 +222,7 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     frameInput.aux = t;
     glPopAttrib();
     glFlush();
-    if (gardenPhaseTimes) gardenPhaseTimes->composite = PhaseMark();
+    MarkFramePhase("composite");
 }
 
 namespace {

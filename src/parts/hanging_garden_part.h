@@ -37,15 +37,6 @@ public:
     FrameInput input;  // copy of this frame's input
 };
 
-// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
-// only while a benchmark points gardenPhaseTimes at a record.
-struct GardenPhaseTimes {
-    double scene = 0.0;      // the off-screen scene pass
-    double glow = 0.0;       // the two glow passes
-    double composite = 0.0;  // zoom echo, glows and film grain in the window
-};
-extern GardenPhaseTimes* gardenPhaseTimes;
-
 // The garden's scripted camera at its time t; pulse (the cloud's hit value of the previous frame)
 // jolts the roll of the first shot.
 CameraRecord GardenCamera(double t, double pulse);

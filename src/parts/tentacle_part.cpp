@@ -11,6 +11,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
 #include "render/render_target.h"
@@ -22,24 +23,9 @@
 #include <GL/glu.h>
 #include <epoxy/gl.h>
 
-#include <chrono>
 #include <cmath>
 
-TentaclePhaseTimes* tentaclePhaseTimes = nullptr;
-
 namespace {
-
-// Seconds since the previous mark, after the GL work issued so far has finished; only while a
-// benchmark asks for phase times.
-double PhaseMark()
-{
-    static std::chrono::steady_clock::time_point last;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
 
 CameraRecord Camera(double ex, double ey, double ez, double tx, double ty, double tz, double ux, double uy, double uz)
 {
@@ -187,11 +173,11 @@ void TentaclePart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     glPushMatrix();  // popped after the composite, back in the window's context
 
     SetUpView(context, T);
-    if (tentaclePhaseTimes) PhaseMark();
+    MarkFramePhase("set-up");
     RenderLayers(context, target, T);
-    if (tentaclePhaseTimes) tentaclePhaseTimes->layers = PhaseMark();
+    MarkFramePhase("scene pass");
     RunGlowPasses(context, target);
-    if (tentaclePhaseTimes) tentaclePhaseTimes->glow = PhaseMark();
+    MarkFramePhase("glow passes");
     Compose(context, target, T);
     glPopMatrix();
 
@@ -201,7 +187,7 @@ void TentaclePart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     glFlush();
     input.aux = T;
     if (TentacleLate(T)) handOverFlags.tentacleLate = 1;
-    if (tentaclePhaseTimes) tentaclePhaseTimes->composite = PhaseMark();
+    MarkFramePhase("composite");
 }
 
 void TentaclePart::SetUpView(ShowContext& context, double T)

@@ -68,15 +68,6 @@ private:
     void Compose(ShowContext& context, RenderTarget& target, double T);  // zoom blur, glows, bars
 };
 
-// Seconds spent in each phase of the last drawn frame, measured (with glFinish around each phase)
-// only while a benchmark points tentaclePhaseTimes at a record.
-struct TentaclePhaseTimes {
-    double layers = 0.0;     // the tentacle layer and the main layer off screen
-    double glow = 0.0;       // the three glow passes
-    double composite = 0.0;  // zoom blur, glows, bars, grain
-};
-extern TentaclePhaseTimes* tentaclePhaseTimes;
-
 // The one tentacle part of the process, created on first call.
 TentaclePart* CreateTentaclePart();
 
