@@ -3,22 +3,17 @@
 // statues with strings and sparkles, seen from the side) and the fade (T 36.5: the scene almost
 // empty, the glow fading). Reports the median of many frames and the share of the scene pass, the
 // glow pass and the composite. Needs the generated data folder beside the executable's folder.
-#include "part_frame_timing.h"
+#include "part_bench.h"
 
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/blob_part.h"
-#include "platform/window.h"
-#include "render/outline_text.h"
 #include "render/render_target.h"
-#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -26,15 +21,7 @@ BlobPart* part = nullptr;
 
 bool SetUpShow()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
-    if (!StartVideo() || !CreatePlatformWindow("blob bench", 800, 600, false) || !CreateWindowContext() ||
-        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-        return false;
-    showContext.screenMode = 2;
-    CreateOutlineFont(showContext);
-    CreateRenderTarget(renderTarget);
-    LoadFilmTexture(showContext);
+    if (!OpenBenchShow("blob bench")) return false;
     part = CreateBlobPart();
     part->Load(showContext);
     handOverFlags.blobPrepare = 0;

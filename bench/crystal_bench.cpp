@@ -4,24 +4,21 @@
 // rasteriser's work included) per phase and crystal time. CPU time stays meaningful on a loaded
 // machine; wall time does not. Needs the generated data folder (the build folder).
 //   build/bench/crystal_bench --benchmark_filter=Phases
+#include "part_bench.h"
+
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "parts/crystal_part.h"
-#include "platform/window.h"
 #include "render/frame_phases.h"
-#include "render/outline_text.h"
 #include "render/render_target.h"
-#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,25 +29,10 @@ CrystalPart* part = nullptr;
 
 bool SetUpShow()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The data folder is the build folder, one above this executable's.
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
-    if (!StartVideo() || !CreatePlatformWindow("crystal bench", 800, 600, false) || !CreateWindowContext() ||
-        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-        return false;
-    showContext.screenMode = 2;
-    CreateOutlineFont(showContext);
-    CreateRenderTarget(renderTarget);
-    LoadFilmTexture(showContext);
+    if (!OpenBenchShow("crystal bench")) return false;
     part = CreateCrystalPart();
     part->Load(showContext);
     return true;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 double Seconds(clockid_t clock)
@@ -96,8 +78,8 @@ void BM_CrystalFrame(benchmark::State& state)
         wall.push_back(w);
         cpu.push_back(c);
     }
-    state.counters["median_ms"] = 1000.0 * Median(wall);
-    state.counters["cpu_ms"] = 1000.0 * Median(cpu);   // all threads
+    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
+    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);   // all threads
 }
 
 // Per phase name: the wall and CPU seconds of every measured frame, for each crystal time.
@@ -162,7 +144,7 @@ void PrintPhaseTable()
                 std::printf(" %13s", "-");
                 continue;
             }
-            const double w = 1000.0 * Median(it->second.wall), c = 1000.0 * Median(it->second.cpu);
+            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
             totals[T].first += w;
             totals[T].second += c;
             std::printf(" %6.2f/%6.2f", w, c);

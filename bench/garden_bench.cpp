@@ -4,23 +4,18 @@
 // glass row with the rising ribbons and the strands). Reports the median of many frames and the
 // share of the scene pass, the glow passes and the composite. Needs the generated data folder
 // beside the executable's folder (the build dir).
-#include "part_frame_timing.h"
+#include "part_bench.h"
 
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/hanging_garden_part.h"
-#include "platform/window.h"
-#include "render/outline_text.h"
 #include "render/render_target.h"
-#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -28,16 +23,7 @@ HangingGardenPart* part = nullptr;
 
 bool SetUpShow()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The data folder is the build folder, one above this executable's.
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
-    if (!StartVideo() || !CreatePlatformWindow("garden bench", 800, 600, false) || !CreateWindowContext() ||
-        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-        return false;
-    showContext.screenMode = 2;
-    CreateOutlineFont(showContext);
-    CreateRenderTarget(renderTarget);
-    LoadFilmTexture(showContext);
+    if (!OpenBenchShow("garden bench")) return false;
     part = CreateHangingGardenPart();
     part->Load(showContext);
     handOverFlags.hangingActive = 1;

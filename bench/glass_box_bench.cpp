@@ -3,21 +3,17 @@
 // orbit round the full tube, shards leaving it). Reports the median of many frames and the share
 // of the scene pass, the glow passes and the composite. Needs the generated data folder beside the
 // executable's folder (the build dir).
-#include "part_frame_timing.h"
+#include "part_bench.h"
 
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/glass_box_part.h"
-#include "platform/window.h"
 #include "render/render_target.h"
-#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -25,15 +21,7 @@ GlassBoxPart* part = nullptr;
 
 bool SetUpShow()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The data folder is the build folder, one above this executable's.
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
-    if (!StartVideo() || !CreatePlatformWindow("glass box bench", 800, 600, false) || !CreateWindowContext() ||
-        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-        return false;
-    showContext.screenMode = 2;
-    CreateRenderTarget(renderTarget);
-    LoadFilmTexture(showContext);
+    if (!OpenBenchShow("glass box bench")) return false;
     part = CreateGlassBoxPart();
     part->Load(showContext);
     return true;

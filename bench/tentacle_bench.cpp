@@ -2,22 +2,17 @@
 // curling wall strips, greetings, ribbons, sky), 36 (vines, credits, the cube gone) and 54 (the
 // near-empty end). Reports the median of many frames and the share of the two off-screen layers,
 // the three glow passes and the composite. Needs the generated data folder (the build dir).
-#include "part_frame_timing.h"
+#include "part_bench.h"
 
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
 #include "parts/tentacle_part.h"
-#include "platform/window.h"
-#include "render/outline_text.h"
 #include "render/render_target.h"
-#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -25,16 +20,7 @@ TentaclePart* part = nullptr;
 
 bool SetUpShow()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The data folder is the build folder, one above this executable's.
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
-    if (!StartVideo() || !CreatePlatformWindow("tentacle bench", 800, 600, false) || !CreateWindowContext() ||
-        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-        return false;
-    showContext.screenMode = 2;
-    CreateOutlineFont(showContext);
-    CreateRenderTarget(renderTarget);
-    LoadFilmTexture(showContext);
+    if (!OpenBenchShow("tentacle bench")) return false;
     part = CreateTentaclePart();
     part->Load(showContext);
     ClearHandOverFlags();

@@ -29,14 +29,6 @@ namespace {
 
 BlobPart* theBlobPart = nullptr;
 
-// On the texture bound now: no wrap-around, so copies and glows keep their edges.
-void ClampBoundTextureToEdge()
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-}
-
 }  // namespace
 
 BlobPart* CreateBlobPart()
@@ -67,10 +59,7 @@ void BlobPart::Load(ShowContext& context)
     points.assign(kFractalPoints, BlobPoint{});
 
     const int blanks[2][2] = {{kBlobWarmUpGlowSlot, 128}, {kBlobCaptureSlot, 1024}};
-    for (const auto& blank : blanks) {
-        CreateBlankTexture(context, blank[0], blank[1], blank[1]);
-        ClampBoundTextureToEdge();
-    }
+    for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", kBlobSpriteSlot);
     LoadTexture(context, "textures/shadow2.jpg", kBlobCookieSlot);
     LoadTexture(context, "textures/gata1.jpg", kBlobPanelSlot);

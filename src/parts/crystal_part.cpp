@@ -177,13 +177,7 @@ void CrystalPart::Load(ShowContext& context)
     activeFrames = -1;
     BuildHelixPaths(helixPaths);
     const int blanks[3][2] = {{1, 128}, {2, 128}, {0, 1024}};
-    for (const auto& blank : blanks) {
-        CreateBlankTexture(context, blank[0], blank[1], blank[1]);
-        BindTextureSlot(context, blank[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    }
+    for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", 10);
     LoadTexture(context, "textures/clouds4.jpg", 11);
     LoadTexture(context, "textures/zorvex.jpg", 12);

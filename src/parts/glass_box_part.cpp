@@ -101,12 +101,7 @@ void GlassBoxPart::Load(ShowContext& context)
     SetUpTubeGrid(blobGrid);
     FillFieldSamples(fieldSamples);
     const int blanks[3][2] = {{kGlowSlotA, 128}, {kGlowSlotB, 128}, {kCaptureSlot, 1024}};
-    for (const auto& blank : blanks) {
-        CreateBlankTexture(context, blank[0], blank[1], blank[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    }
+    for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", kGlowSpriteSlot);
     LoadTexture(context, "textures/try.jpg", kVeilSlot);
     LoadTexture(context, "textures/1night_posx.jpg", kSpareSkySlot);

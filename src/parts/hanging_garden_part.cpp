@@ -102,13 +102,7 @@ void HangingGardenPart::Load(ShowContext& context)
     for (int i = 0; i < kGardenEmitterAngles; ++i) cloud.emitters[i] = angles[i];
 
     const int blanks[4][2] = {{101, 128}, {103, 128}, {100, 1024}, {106, 1024}};
-    for (const auto& blank : blanks) {
-        CreateBlankTexture(context, blank[0], blank[1], blank[1]);
-        BindTextureSlot(context, blank[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    }
+    for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", 110);
     LoadTexture(context, "textures/focal.jpg", 111);
     LoadTexture(context, "textures/bird1.jpg", 112);

@@ -36,14 +36,6 @@ CameraRecord Camera(double ex, double ey, double ez, double tx, double ty, doubl
     return c;
 }
 
-void CreateClampedBlank(ShowContext& context, int slot, int size)
-{
-    CreateBlankTexture(context, slot, size, size);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-}
-
 }  // namespace
 
 CameraRecord ShotCamera(const ShotClock& shots, double T)
@@ -86,21 +78,21 @@ void TentaclePart::SetLocalTime(double& time) { clock.localTime = time; }
 void TentaclePart::Load(ShowContext& context)
 {
     clock = TentacleClock();
-    CreateClampedBlank(context, kTentacleGlowSlot, 128);
-    CreateClampedBlank(context, kMainLayerSlot, 1024);
-    CreateClampedBlank(context, kCircularGlowSlot, 128);
-    CreateClampedBlank(context, kTentacleLayerSlot, 512);
+    CreateClampedBlankTexture(context, kTentacleGlowSlot, 128);
+    CreateClampedBlankTexture(context, kMainLayerSlot, 1024);
+    CreateClampedBlankTexture(context, kCircularGlowSlot, 128);
+    CreateClampedBlankTexture(context, kTentacleLayerSlot, 512);
     // The wall picture and the main glow belong to the glass box, which loads first; without it
     // (a single part) the part keeps its own.
     wallPictureSlot = kWallPictureSlot;
     mainGlowSlot = kMainGlowSlot;
     if (!SlotTexture(context, kWallPictureSlot)) {
         wallPictureSlot = kOwnWallPictureSlot;
-        CreateClampedBlank(context, wallPictureSlot, 1024);
+        CreateClampedBlankTexture(context, wallPictureSlot, 1024);
     }
     if (!SlotTexture(context, kMainGlowSlot)) {
         mainGlowSlot = kOwnMainGlowSlot;
-        CreateClampedBlank(context, mainGlowSlot, 128);
+        CreateClampedBlankTexture(context, mainGlowSlot, 128);
     }
 
     static const char* const kNightFaces[6] = {"textures/1night_posx.jpg", "textures/1night_negx.jpg",

@@ -177,6 +177,19 @@ void CreateBlankTexture(RenderContext& context, int slot, int width, int height)
     CreateTexture(context, slot, width, height, false, zeros.data());
 }
 
+void CreateClampedBlankTexture(RenderContext& context, int slot, int size)
+{
+    CreateBlankTexture(context, slot, size, size);
+    ClampBoundTextureToEdge();
+}
+
+void ClampBoundTextureToEdge()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
 void LoadFilmTexture(RenderContext& context)
 {
     LoadTexture(context, "textures/superfilm3.jpg", FilmSlot);

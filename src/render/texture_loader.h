@@ -25,6 +25,11 @@ void LoadBlurChain(RenderContext& context, const char* colourPath, const char* a
 void LoadNormalMap(RenderContext& context, const char* path, int slot);
 // RGB texture of width x height, all zero, linear filtering; a target for framebuffer copies.
 void CreateBlankTexture(RenderContext& context, int slot, int width, int height);
+// A blank size x size texture that clamps to its edges (no wrap-around, so the copies and glows
+// drawn from it keep their borders); left bound.
+void CreateClampedBlankTexture(RenderContext& context, int slot, int size);
+// On the texture bound now: no wrap-around, clamped to its edges.
+void ClampBoundTextureToEdge();
 // The film grain: "textures/superfilm3.jpg" into FilmSlot, linear filtering.
 void LoadFilmTexture(RenderContext& context);
 

@@ -1,17 +1,42 @@
-// The frame benchmarks of the scenes share this: time the part's frame at one moment again and
-// again, and report the median frame and the shares of its scene pass, glow passes and composite,
-// read from the phase marks the part and the kit make (frame_phases.h) while a recorder listens.
+// What the scene benchmarks share: the show's window, frame and render target at 800 x 600
+// headless, and timing a part's frame at one moment again and again, reporting the median frame
+// and the shares of its scene pass, glow passes and composite, read from the phase marks the part
+// and the kit make (frame_phases.h) while a recorder listens.
 #pragma once
 
+#include "core/show_context.h"
+#include "platform/window.h"
 #include "render/frame_phases.h"
+#include "render/outline_text.h"
+#include "render/render_target.h"
+#include "render/texture_loader.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
+
+// Opens the offscreen window (titled title) with the show's frame, the outline font, the render
+// target and the film grain, in the data folder: the build folder, one above this executable's.
+// False when there is no GL window.
+inline bool OpenBenchShow(const char* title)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path().parent_path());
+    if (!StartVideo() || !CreatePlatformWindow(title, 800, 600, false) || !CreateWindowContext() ||
+        !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
+        return false;
+    showContext.screenMode = 2;
+    CreateOutlineFont(showContext);
+    CreateRenderTarget(renderTarget);
+    LoadFilmTexture(showContext);
+    return true;
+}
 
 inline double MedianOf(std::vector<double> v)
 {
