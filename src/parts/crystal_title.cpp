@@ -29,21 +29,14 @@ void TitleOnPath(ShowContext& context, double& T, double& glyphSize, double& sta
         context.SetMaterialColours(0.02, 0.1, 0.1, 0.2 * v, 0.5 * v, 0.6 * v);
         context.ApplyMaterial();
 
-        const double u = spacing * x;
-        Vec3 p, ahead;
-        path.EvaluatePath(static_cast<float>(u), &p);
-        path.EvaluatePath(static_cast<float>(u + 0.07), &ahead);
-        Vec3 d = ahead.Subtract(p);
-        Normalise(&d);
-        const Vec3 side = Vec3(0.0f, 1.0f, 0.0f).Cross(d);
-        // Columns: x along the path, y up, z to the side.
-        const GLfloat frame[16] = {d.x, d.y, d.z, 0, 0, 1, 0, 0, side.x, side.y, side.z, 0, 0, 0, 0, 1};
+        const PathFrame frame = FrameAlongPath(path, spacing * x);
+        const Vec3& p = frame.point;
 
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glTranslatef(p.x, p.y, p.z);
-        glMultMatrixf(frame);
+        glMultMatrixf(frame.matrix);
         glScalef(1, -1, 1);
         glScalef(1, 1, -1);
         glRotatef(90, 1, 0, 0);

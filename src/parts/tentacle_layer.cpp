@@ -347,15 +347,8 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
                 if (text[i] == ' ' && text[i + 1] == ' ') phase += 2;
             }
         }
-        const double u = spacing * x;
-        Vec3 p, ahead;
-        path.EvaluatePath(static_cast<float>(u), &p);
-        path.EvaluatePath(static_cast<float>(u + 0.07), &ahead);
-        Vec3 d = ahead.Subtract(p);
-        Normalise(&d);
-        const Vec3 side = Vec3(0.0f, 1.0f, 0.0f).Cross(d);
-        // Columns: x along the path, y up, z to the side.
-        const GLfloat frame[16] = {d.x, d.y, d.z, 0, 0, 1, 0, 0, side.x, side.y, side.z, 0, 0, 0, 0, 1};
+        const PathFrame frame = FrameAlongPath(path, spacing * x);
+        const Vec3& p = frame.point;
 
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushMatrix();
@@ -365,7 +358,7 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
         glDepthMask(GL_TRUE);
         glTranslatef(p.x, p.y, p.z);
         glScaled(w, w, w);
-        glMultMatrixf(frame);
+        glMultMatrixf(frame.matrix);
         const double m = w * w;
         if (phase % 2 == 0)
             context.SetMaterialColours(0.15 * m, 0.06 * m, 0.07 * m * m, 3.0 * m, 1.5 * m, m);  // warm

@@ -3,6 +3,7 @@
 // resampled keys come out exactly as the scenes were tuned with.
 #include "render/spline_path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -188,4 +189,18 @@ void SplinePath::ResampleByArcLength(int count, int samplesPerKey)
         track3.push_back(point);
         ++keyCount;
     }
+}
+
+PathFrame FrameAlongPath(const SplinePath& path, double u)
+{
+    PathFrame frame;
+    Vec3 ahead;
+    path.EvaluatePath(static_cast<float>(u), &frame.point);
+    path.EvaluatePath(static_cast<float>(u + 0.07), &ahead);
+    Vec3 d = ahead.Subtract(frame.point);
+    Normalise(&d);
+    const Vec3 side = Vec3(0.0f, 1.0f, 0.0f).Cross(d);
+    const float columns[16] = {d.x, d.y, d.z, 0, 0, 1, 0, 0, side.x, side.y, side.z, 0, 0, 0, 0, 1};
+    std::copy(columns, columns + 16, frame.matrix);
+    return frame;
 }

@@ -38,3 +38,12 @@ struct SplinePath {
     // samplesPerKey chords per key; all three tracks become the new keys. Meant for start-up.
     void ResampleByArcLength(int count, int samplesPerKey);
 };
+
+// A frame laid along the path at parameter u, for letters set on it: the point there, and a
+// column matrix (for glMultMatrixf) whose x runs along the path towards u + 0.07, y up and z to
+// the side.
+struct PathFrame {
+    Vec3 point;
+    float matrix[16];
+};
+PathFrame FrameAlongPath(const SplinePath& path, double u);
