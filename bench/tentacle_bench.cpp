@@ -1,7 +1,10 @@
 // Frame time of the closing scene at 800 x 600 on this machine, at its times 5 (tentacles on the
 // curling wall strips, greetings, ribbons, sky), 36 (vines, credits, the cube gone) and 54 (the
 // near-empty end). Reports the median of many frames and the share of the two off-screen layers,
-// the three glow passes and the composite. Needs the generated data folder (the build dir).
+// the three glow passes and the composite. BM_TentaclePhases marks every step of the two layers
+// (glFinish in between) and, after the runs, prints wall-clock and CPU milliseconds (all threads:
+// the rasteriser's work too) per step and time. Needs the generated data folder (the build dir).
+//   build/bench/tentacle_bench --benchmark_filter=Phases
 #include "part_bench.h"
 
 #include "core/frame_input.h"
@@ -13,6 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +71,94 @@ void BM_TentacleFrame(benchmark::State& state)
 
 BENCHMARK(BM_TentacleFrame)->Arg(5)->Arg(36)->Arg(54)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Per step name, the wall and CPU seconds of every measured frame, for each scene time.
+struct PhaseSamples {
+    std::vector<double> wall, cpu;
+};
+std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+
+void BM_TentaclePhases(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window or no data");
+        return;
+    }
+    const int T = static_cast<int>(state.range(0));
+    PlaceAt(T - 0.4);
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04 / 0.95;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+    FramePhaseRecorder recorder;
+    recorder.label = "T=" + std::to_string(T);
+    framePhaseRecorder = &recorder;
+    auto& rows = phaseTable[T];
+    rows.clear();
+    for (auto _ : state) {
+        recorder.BeginFrame();
+        PlaceAt(T);
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+        double wall = 0.0;
+        for (const FramePhase& p : recorder.Phases()) {
+            wall += p.wallSeconds;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
+            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
+            it->second.wall.push_back(p.wallSeconds);
+            it->second.cpu.push_back(p.cpuSeconds);
+        }
+        state.SetIterationTime(wall);
+    }
+    framePhaseRecorder = nullptr;
+}
+
+// The slow stretch of the scene (show time ~ T + 282): tentacles on the walls, the first cut, the
+// rising spiral, the second cut, the pan along the greetings, vines, credits.
+BENCHMARK(BM_TentaclePhases)
+    ->Arg(5)->Arg(10)->Arg(16)->Arg(20)->Arg(25)->Arg(30)->Arg(36)->Arg(43)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void PrintPhaseTable()
+{
+    if (phaseTable.empty()) return;
+    std::vector<std::string> names;  // in the order of the first time that shows them
+    for (const auto& [T, rows] : phaseTable)
+        for (const auto& row : rows)
+            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
+    std::printf("\nmedian milliseconds per step, wall / CPU (all threads), by scene time T (show ~ T + 282)\n");
+    std::printf("%-32s", "step");
+    for (const auto& [T, rows] : phaseTable) std::printf(" %13s", ("T=" + std::to_string(T)).c_str());
+    std::printf("\n");
+    std::map<int, std::pair<double, double>> totals;
+    for (const std::string& name : names) {
+        std::printf("%-32s", name.c_str());
+        for (const auto& [T, rows] : phaseTable) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                std::printf(" %13s", "-");
+                continue;
+            }
+            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
+            totals[T].first += w;
+            totals[T].second += c;
+            std::printf(" %6.2f/%6.2f", w, c);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-32s", "sum of steps");
+    for (const auto& [T, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
+    std::printf("\n");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintPhaseTable();
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/mat4.h"
 #include "render/outline_text.h"
 #include "render/passes.h"
@@ -522,18 +523,26 @@ void DrawMainLayer(ShowContext& context, TentaclePart& part)
     const double T = part.LocalTime();
 
     SetUp(context);
+    MarkFramePhase("main: clear");
     DrawCube(context, T);
+    MarkFramePhase("main: cube");
     DrawGreetings(context, part, T);
+    MarkFramePhase("main: greetings");
     DrawWallPanels(context, part, T);
+    MarkFramePhase("main: panels and strips");
     ResetDrawState();
     glColor3f(1, 1, 1);
     glDisable(GL_BLEND);
     DrawSky(context, T);
+    MarkFramePhase("main: sky");
     DrawRibbons(context, T);
+    MarkFramePhase("main: ribbons");
     DrawCredits(context, T);
+    MarkFramePhase("main: credits");
     glEnable(GL_DEPTH_TEST);
     glPopMatrix();  // the set-up's
     DrawVines(context, part, T);
+    MarkFramePhase("main: vines");
 
     // The shot clock; at a cut the picture just drawn becomes the wall panels' picture.
     if (part.shots.Advance(part.frameDelta))

@@ -282,6 +282,7 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
     context.ApplyCamera();
     glClearColor(0.02f, 0.02f, 0.02f, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    MarkFramePhase("tentacle layer: clear");
 
     TurnTentacle(context.modelTransform, 0, T);
     glColor3f(0.4f, 0.8f, 1.0f);
@@ -296,6 +297,7 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
     glDisable(GL_DEPTH_TEST);
     ResetDrawState();
     glPopMatrix();
+    MarkFramePhase("tentacle layer: tentacles");
 
     // Thin light streaks, fixed in place except along z, where each runs at its own speed and
     // wraps every 4 units.
@@ -322,6 +324,8 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
         glPopMatrix();
     }
 
+    MarkFramePhase("tentacle layer: streaks");
+
     // Last frame's glow of this layer, fed back.
     glBlendFunc(GL_ONE, GL_ONE);
     BindTextureSlot(context, kTentacleGlowSlot);
@@ -330,6 +334,7 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
     DrawBillboard(0.0, 1.3, 1.3);
     glPopMatrix();
     context.camera = saved;
+    MarkFramePhase("tentacle layer: glow fed back");
 }
 
 namespace {
