@@ -147,9 +147,13 @@ void DrawWallPanels(ShowContext& context, const TentaclePart& part, double T)
         PlacePanel(k);
         BindTextureSlot(context, part.wallPictureSlot);
         glColor4d(b, b, b, L);
+        glEnable(GL_BLEND);
         // Faded to black, the picture would only be multiplied away (its alpha is 1): no reads.
         DrawWallPanel(b != 0.0);
         BindTextureSlot(context, kTentacleLayerSlot);
+        // The strips are opaque (colour alpha 1 on an RGB picture): blending would give back the
+        // source exactly, at the price of reading the destination.
+        glDisable(GL_BLEND);
         if (GreetingsShown(T) || k == 3) PeelStrips(true, Clamp(d, 0.0, 2.0), T);
         glPopMatrix();
         glColor3f(1, 1, 1);
