@@ -2,8 +2,11 @@
 // particle cloud with its depth-of-field sprites, moons and light threads), 70 (the text lines,
 // petals, the sphere of points receding and seven glass ornaments in the orbit shot) and 110 (the
 // glass row with the rising ribbons and the strands). Reports the median of many frames and the
-// share of the scene pass, the glow passes and the composite. Needs the generated data folder
-// beside the executable's folder (the build dir).
+// share of the scene pass, the glow passes and the composite. BM_GardenPhases marks every layer
+// of the scene (glFinish in between) and prints a table of wall and CPU milliseconds per phase:
+//   build/bench/garden_bench --benchmark_filter=Phases
+// BM_GardenFrameUnmarked times whole frames as the show draws them (no finish between layers).
+// Needs the generated data folder beside the executable's folder (the build dir).
 #include "part_bench.h"
 
 #include "core/frame_input.h"
@@ -15,11 +18,23 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
 HangingGardenPart* part = nullptr;
+
+double Seconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
 bool SetUpShow()
 {
@@ -54,6 +69,129 @@ void BM_GardenFrame(benchmark::State& state)
 
 BENCHMARK(BM_GardenFrame)->Arg(30)->Arg(70)->Arg(110)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Whole frames with no recorder listening, so no phase mark finishes the GL work in between (the
+// marks change how llvmpipe batches the work): wall and CPU milliseconds (all threads), median.
+void BM_GardenFrameUnmarked(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    const double t = static_cast<double>(state.range(0));
+    part->clockSum = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        glFinish();
+        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        part->clockSum = t;
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+        glFinish();
+        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        state.SetIterationTime(w);
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
+    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);
+}
+
+// Garden times inside the slowest real-time windows: show time 95, 110, 137, 148, 150, 164, 177
+// and 183 (show time runs ahead of garden time + 66 from t 35 as the speed profile slows the
+// clock, then falls behind it again after t 80).
+#define GARDEN_SLOW_TIMES ->Arg(28)->Arg(42)->Arg(68)->Arg(76)->Arg(80)->Arg(94)->Arg(108)->Arg(114)
+BENCHMARK(BM_GardenFrameUnmarked)
+GARDEN_SLOW_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Per phase name (the scene's layers are marked one by one): the wall and CPU seconds of every
+// measured frame, for each garden time.
+struct PhaseSamples {
+    std::vector<double> wall, cpu;
+};
+std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+
+void BM_GardenPhases(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    const int t = static_cast<int>(state.range(0));
+    part->clockSum = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+    FramePhaseRecorder recorder;
+    framePhaseRecorder = &recorder;
+    auto& rows = phaseTable[t];
+    rows.clear();
+    for (auto _ : state) {
+        recorder.BeginFrame();
+        part->clockSum = t;
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+        double wall = 0.0;
+        for (const FramePhase& p : recorder.Phases()) {
+            wall += p.wallSeconds;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
+            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
+            it->second.wall.push_back(p.wallSeconds);
+            it->second.cpu.push_back(p.cpuSeconds);
+        }
+        state.SetIterationTime(wall);
+    }
+    framePhaseRecorder = nullptr;
+}
+
+BENCHMARK(BM_GardenPhases) GARDEN_SLOW_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void PrintPhaseTable()
+{
+    if (phaseTable.empty()) return;
+    std::vector<std::string> names;  // in the order of the first time that shows them
+    for (const auto& [t, rows] : phaseTable)
+        for (const auto& row : rows)
+            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
+    std::printf("\nmedian milliseconds per phase, wall / CPU (all threads), by garden time t\n");
+    std::printf("%-30s", "phase");
+    for (const auto& [t, rows] : phaseTable) std::printf(" %13s", ("t=" + std::to_string(t)).c_str());
+    std::printf("\n");
+    std::map<int, std::pair<double, double>> totals;
+    for (const std::string& name : names) {
+        std::printf("%-30s", name.c_str());
+        for (const auto& [t, rows] : phaseTable) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                std::printf(" %13s", "-");
+                continue;
+            }
+            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
+            totals[t].first += w;
+            totals[t].second += c;
+            std::printf(" %6.2f/%6.2f", w, c);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-30s", "sum of phases");
+    for (const auto& [t, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
+    std::printf("\n");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintPhaseTable();
+    return 0;
+}

@@ -16,6 +16,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/mat4.h"
 #include "render/outline_text.h"
 #include "render/passes.h"
@@ -814,6 +815,10 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
             DrawModelShadowed(context, 1, 106, 106, 108, context.camera, context.camera, context.modelTime);
             glEnable(GL_DEPTH_TEST);
         }
+        // Hand each ornament to the rasteriser before the next is set up. Left to pile up, the
+        // fourteen draws of the row cost llvmpipe about twice the CPU time; the pixels are the
+        // same either way.
+        glFlush();
         mt.translate = Vec3(0, 0, 0);
         mt.scale = Vec3(1, 1, 1);
         context.onlyMesh = -1;
@@ -829,22 +834,33 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
 
     SetUp(context, t);
     UpdateGardenCloud(part.cloud, t, part.frameDelta);
+    MarkFramePhase("scene: clear, cloud update");
     DrawSkyAndBackdrop(context, part, t);
+    MarkFramePhase("scene: sky, backdrop");
     DrawRibbons(context, part, t);
+    MarkFramePhase("scene: ribbons");
     DrawFirstMoons(context, t);
     glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_FALSE);
     MoonState();
+    MarkFramePhase("scene: first moons");
     DrawSecondMoons(context, t);
     glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_FALSE);
+    MarkFramePhase("scene: second moons");
     DrawCloudPoints(context, part.cloud, t);
+    MarkFramePhase("scene: cloud points");
     DrawLightThreads(context, part.cloud, t);
     DrawSpherePoints(context, part, t);
+    MarkFramePhase("scene: threads, sphere points");
     DrawTextLines(context, t);
+    MarkFramePhase("scene: text lines");
     DrawPetals(context, t);
+    MarkFramePhase("scene: petals");
     DrawStrandsAndStems(context, t);
+    MarkFramePhase("scene: strands, stems");
     DrawGlassRow(context, part, t);
+    MarkFramePhase("scene: glass row");
     glDisable(GL_CULL_FACE);
     DisableProfiles(context);
     glPopMatrix();  // the set-up's
