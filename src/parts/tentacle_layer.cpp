@@ -154,7 +154,10 @@ void DrawWallPanels(ShowContext& context, const TentaclePart& part, double T)
         // The strips are opaque (colour alpha 1 on an RGB picture): blending would give back the
         // source exactly, at the price of reading the destination.
         glDisable(GL_BLEND);
-        if (GreetingsShown(T) || k == 3) PeelStrips(true, Clamp(d, 0.0, 2.0), T);
+        if (GreetingsShown(T) || k == 3) {
+            const Vec3 eye = EyeInCurrentFrame();
+            PeelStrips(true, Clamp(d, 0.0, 2.0), T, &eye);
+        }
         glPopMatrix();
         glColor3f(1, 1, 1);
     }
@@ -426,7 +429,49 @@ void DrawWallPanel(bool textured)
     glPopMatrix();
 }
 
-void PeelStrips(bool scaled, double peel, double T)
+Vec3 EyeInCurrentFrame()
+{
+    GLdouble view[16];  // column-major
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    Mat4 block;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) block.m[4 * r + c] = view[4 * c + r];
+    Mat4 inverse;
+    Mat4Inverse3(&block, &inverse);
+    const double* n = inverse.m;
+    const double x = view[12], y = view[13], z = view[14];
+    return Vec3(static_cast<float>(-(n[0] * x + n[1] * y + n[2] * z)),
+                static_cast<float>(-(n[4] * x + n[5] * y + n[6] * z)),
+                static_cast<float>(-(n[8] * x + n[9] * y + n[10] * z)));
+}
+
+RowRange StripRowsHiddenByPanel(const Vec3& eye, double z0, double z1, int flatRows)
+{
+    const RowRange none{0, 0};
+    // From below, a line of sight to a strip point p (y = 0) crosses the panel's plane at
+    // p + e (eye - p), e = 0.02 / -eye.y: if that point is inside the panel, the panel (drawn
+    // first, writing depth) is in front of p there. Margins keep clear of the panel's edges.
+    if (eye.y > -0.1f) return none;
+    const double e = 0.02 / -static_cast<double>(eye.y);
+    const double margin = 0.05;
+    const auto across = [&](double v, double c) { return v + e * (c - v); };
+    if (across(z0, eye.z) < -5.0 + margin || across(z1, eye.z) > 5.0 - margin) return none;
+    // Rows j whose quad (x from 0.1 j to 0.1 (j + 1)) is flat and crosses inside 0..10 in x.
+    int first = 0;
+    while (first < flatRows - 1 && across(0.1 * first, eye.x) < margin) ++first;
+    int last = first;
+    while (last + 1 < flatRows && across(0.1 * (last + 1), eye.x) <= 10.0 - margin) ++last;
+    if (last <= first) return none;
+    // Far away the two planes 0.02 apart can meet in one depth value; keep within 27 units.
+    for (double x : {0.1 * first, 0.1 * last})
+        for (double z : {z0, z1}) {
+            const double dx = x - eye.x, dy = eye.y, dz = z - eye.z;
+            if (dx * dx + dy * dy + dz * dz > 27.0 * 27.0) return none;
+        }
+    return {first, last};
+}
+
+void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
 {
     glPushMatrix();
     glDisable(GL_LIGHTING);
@@ -447,8 +492,17 @@ void PeelStrips(bool scaled, double peel, double T)
         const double B = peel * (4.0 * Random01() + 0.5);  // where the strip starts to curl
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         const double z = 0.5 * i - 5.0;
-        glBegin(GL_QUAD_STRIP);
+        int flatRows = 0;
+        while (flatRows < 100 && 0.01 * flatRows < B) ++flatRows;
+        const RowRange hidden = eye ? StripRowsHiddenByPanel(*eye, z, z + 0.5, flatRows) : RowRange{0, 0};
+        // Rows first+1 .. last-1 are left out: the quads between first and last are not drawn.
+        bool open = false;
         for (int j = 0; j < 100; ++j) {
+            if (hidden.first < hidden.last && j > hidden.first && j < hidden.last) continue;
+            if (!open) {
+                glBegin(GL_QUAD_STRIP);
+                open = true;
+            }
             const double A = 0.01 * j;
             double qx, qy;
             if (A < B) {
@@ -464,8 +518,12 @@ void PeelStrips(bool scaled, double peel, double T)
             glVertex3d(qx, qy, z);
             glTexCoord2d(ss * (r + 0.05), st * A);
             glVertex3d(qx, qy, z + 0.5);
+            if (hidden.first < hidden.last && j == hidden.first) {
+                glEnd();
+                open = false;
+            }
         }
-        glEnd();
+        if (open) glEnd();
     }
     glPopMatrix();
 }

@@ -32,8 +32,23 @@ void DrawWallPanel(bool textured = true);
 
 // Twenty strips over the panel with the bound texture, each curling upward from a random point
 // (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
-// draws of the random sequence per strip.
-void PeelStrips(bool scaled, double peel, double T);
+// draws of the random sequence per strip. eye: the viewer in the panel's own frame, or nullptr;
+// given, the flat pieces of strips that the panel quad (drawn before them) provably hides from
+// it are left out. The pieces drawn are the same quads with the same vertices.
+void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr);
+
+// Of the flat strip between z0 and z1 (at y = 0, x = 10 A for A in the rows 0.01 j), the rows
+// [first, last) whose pieces the panel quad at y = -0.02 (x 0..10, z -5..5) hides from the viewer
+// at eye (panel frame): seen from below the panel, well inside its outline and near enough for the
+// depth buffer to tell the two planes apart. flatRows: the rows 0..flatRows-1 lie flat. Empty
+// (first == last) when nothing is provably hidden.
+struct RowRange {
+    int first, last;
+};
+RowRange StripRowsHiddenByPanel(const Vec3& eye, double z0, double z1, int flatRows);
+
+// The viewer (the origin of view space) in the frame the modelview matrix places.
+Vec3 EyeInCurrentFrame();
 
 // One vine of 40 segments (quads, inside the caller's glBegin(GL_QUADS)) from start along
 // direction, winding, with a five-petal flower at its end whose tip goes into tips; top-level

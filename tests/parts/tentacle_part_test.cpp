@@ -2,7 +2,8 @@
 // frames leave the window as it was, the first active frame's fourfold step and the scaled frame
 // time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
 // its own way), the cuts that paste the picture on the walls and none after the second, the late
-// flag from T = 53. Also a credit word's letters that have not grown take no room.
+// flag from T = 53. Also a credit word's letters that have not grown take no room, and the wall
+// strips' pieces left out as hidden by their panel are ones no viewer could see.
 #include "parts/tentacle_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
@@ -12,12 +13,14 @@
 #include "parts/tentacle_texts.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
+#include "render/passes.h"
 #include "render/random.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
 
+#include <GL/glu.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -196,6 +199,82 @@ TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
     // Fully grown (size 1 +- 0.05 each): the word takes its advance, less 0.03 per letter.
     const double full = TextAdvance(showContext.glyphMetrics, word) - 0.03 * std::strlen(word);
     EXPECT_NEAR(advanceAt(38.0), full, 0.06 * full);
+}
+
+// A panel with its strips (flat, or curling from random points) seen from around it: drawing the
+// strips with the viewer's position, which leaves out pieces the panel hides, gives the very same
+// pixels as drawing them all; and from below, near enough, pieces are in fact left out.
+TEST(TentacleStrips, PiecesLeftOutAreOnlyThoseThePanelHides)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    BindShowFrame();
+    const GLuint checker = testgl::MakeTexture(64, 64, [](int x, int y) {
+        const std::uint8_t v = ((x / 4 + y / 4) % 2) ? 230 : 40;
+        return testgl::Rgba{v, static_cast<std::uint8_t>(255 - v), 128, 255};
+    });
+    const float s = 1.6275f;  // the panels' scale in the scene
+    struct Case {
+        Vec3 eye;  // in the panel's frame
+        double peel;
+        bool leavesOut;
+    };
+    const Case cases[] = {
+        {Vec3(5, -6, 0), 2.0, true},        // below, straight on: flat strips all hidden
+        {Vec3(-4, -3, 3), 2.0, true},       // below, off to a corner: edges show past the panel
+        {Vec3(12, -0.5f, -2), 2.0, true},   // below, grazing
+        {Vec3(5, -4, 1), 0.4, true},        // below, strips partly curled over the edge
+        {Vec3(5, -30, 0), 2.0, false},      // below but far: depth too coarse to rely on
+        {Vec3(5, 6, 0), 0.4, false},        // above: the strips are in front
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << " " << c.eye.y << " " << c.eye.z << " peel " << c.peel);
+        auto draw = [&](bool withEye, bool* leftOut) {
+            glViewport(0, 0, 800, 600);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(75.0, 1.0, 0.01, 130.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(s * c.eye.x, s * c.eye.y, s * c.eye.z, s * 5.0, 0.0, 0.0, 0, 0, 1);
+            glScalef(s, s, s);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glBindTexture(GL_TEXTURE_2D, checker);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glColor4d(0.7, 0.7, 0.7, 0.8);
+            DrawWallPanel(true);
+            glDisable(GL_BLEND);
+            const Vec3 eye = EyeInCurrentFrame();
+            EXPECT_NEAR(eye.x, c.eye.x, 1e-3);
+            EXPECT_NEAR(eye.y, c.eye.y, 1e-3);
+            EXPECT_NEAR(eye.z, c.eye.z, 1e-3);
+            *leftOut = false;
+            for (int i = 0; i < 20 && withEye; ++i) {
+                int flat = 0;
+                while (flat < 100 && 0.01 * flat < c.peel * 0.5) ++flat;  // at least this flat
+                const RowRange r = StripRowsHiddenByPanel(eye, 0.5 * i - 5.0, 0.5 * i - 4.5, flat);
+                *leftOut = *leftOut || r.last > r.first + 1;
+            }
+            SeedRandom(45400);
+            PeelStrips(true, c.peel, 30.0, withEye ? &eye : nullptr);
+            glFinish();
+            return testgl::ReadPixels(800, 600);
+        };
+        bool unused = false, leftOut = false;
+        const std::vector<std::uint8_t> all = draw(false, &unused);
+        const std::vector<std::uint8_t> some = draw(true, &leftOut);
+        EXPECT_EQ(leftOut, c.leavesOut);
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < all.size(); ++k) differing += all[k] != some[k];
+        EXPECT_EQ(differing, 0u);
+    }
+    glDeleteTextures(1, &checker);
+    ResetDrawState();
 }
 
 }  // namespace
