@@ -358,7 +358,9 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
         const PathFrame frame = FrameAlongPath(path, spacing * x);
         const Vec3& p = frame.point;
 
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        // What a letter changes: enables, material and colour material, the current colour and
+        // normal, the depth mask (its list itself moves only the matrix).
+        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
         glPushMatrix();
         glEnable(GL_LIGHTING);
         glDisable(GL_BLEND);
