@@ -32,6 +32,8 @@ std::optional<MusicFailure> OpenMusic(SoundOutputKind output, bool singlePartCap
     return std::nullopt;
 }
 
+void PrefetchMusic(const char* path) { PrefetchSoundSample(path, kMusicMixRate); }
+
 void StartSound(SoundOutputKind output, bool singlePartCaptions)
 {
     if (const auto failure = OpenMusic(output, singlePartCaptions)) {

@@ -39,6 +39,10 @@ inline constexpr const char* kNoSoundFileText = "Problem initializing FMod. \nNo
 inline constexpr const char* kNoSoundFileCaption = "Project ecxcxcxffect 3. Orrinwald !  ";
 inline constexpr const char* kSinglePartCaption = "Zorvex - Quillaby";
 
+// Starts decoding the track at `path` in the background, ahead of OpenMusic (which waits for it):
+// the decode then runs while the window opens and the first parts load.
+void PrefetchMusic(const char* path = kMusicFile);
+
 // OpenMusic, and on failure the information box, what failed on stderr, and the process exit with
 // its code.
 void StartSound(SoundOutputKind output, bool singlePartCaptions);

@@ -11,8 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,9 +137,105 @@ bool Resample(std::vector<std::int16_t>& pcm, int from, int to)
     return ok;
 }
 
-void Report(const std::string& path, const char* what, const char* detail)
+// A decoded track: interleaved stereo at the mixing rate (empty when it failed) and what went
+// wrong on the way, in order, for stderr.
+struct DecodedSample {
+    std::vector<std::int16_t> pcm;
+    std::vector<std::string> reports;
+
+    void Report(const std::string& path, const char* what, const char* detail)
+    {
+        reports.push_back("sound: " + path + ": " + what + (detail ? ": " : "") + (detail ? detail : ""));
+    }
+};
+
+// Decodes the whole MP3 at `path` and converts it to `mixRate`. Touches no state of the layer, so
+// it may run on a thread of its own.
+DecodedSample DecodeSample(const std::string& path, int mixRate)
 {
-    std::fprintf(stderr, "sound: %s: %s%s%s\n", path.c_str(), what, detail ? ": " : "", detail ? detail : "");
+    DecodedSample out;
+    int error = MPG123_OK;
+    mpg123_handle* mh = mpg123_new(nullptr, &error);
+    if (!mh) {
+        out.Report(path, "cannot start the MP3 decoder", mpg123_plain_strerror(error));
+        return out;
+    }
+    mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // Decode at the file's own rate (mpg123 resamples only by 2 and 4); SDL converts below.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
+        out.Report(path, "cannot open", mpg123_strerror(mh));
+        mpg123_delete(mh);
+        return out;
+    }
+    std::vector<std::int16_t>& pcm = out.pcm;
+    if (const off_t expected = mpg123_length(mh); expected > 0) pcm.reserve(static_cast<std::size_t>(expected) * 2);
+    std::vector<unsigned char> buffer(1 << 16);
+    long fileRate = 0;
+    for (;;) {
+        size_t got = 0;
+        const int rc = mpg123_read(mh, buffer.data(), buffer.size(), &got);
+        const auto* s = reinterpret_cast<const std::int16_t*>(buffer.data());
+        pcm.insert(pcm.end(), s, s + got / sizeof(std::int16_t));
+        if (rc == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(mh, &rate, &channels, &encoding);
+            if (fileRate != 0 && rate != fileRate) {
+                out.Report(path, "the sample rate changes inside the file", nullptr);
+                break;
+            }
+            fileRate = rate;
+        }
+        if (rc == MPG123_DONE) break;
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
+            if (!pcm.empty()) {
+                const std::string at = "decoding stopped after frame " + std::to_string(pcm.size() / 2);
+                out.Report(path, at.c_str(), mpg123_strerror(mh));
+            } else {
+                out.Report(path, "no decodable MP3 audio", mpg123_strerror(mh));
+            }
+            break;
+        }
+    }
+    mpg123_close(mh);
+    mpg123_delete(mh);
+    if (pcm.size() < 2) {
+        if (pcm.empty()) out.Report(path, "no decodable MP3 audio", nullptr);
+        pcm.clear();
+        return out;
+    }
+    if (fileRate != mixRate && !Resample(pcm, static_cast<int>(fileRate), mixRate)) {
+        out.Report(path, "cannot convert the sample rate", SDL_GetError());
+        pcm.clear();
+    }
+    return out;
+}
+
+// A decode started ahead of the load (PrefetchSoundSample), finished on its own thread.
+struct Prefetch {
+    std::string path;
+    int mixRate = 0;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    DecodedSample result;
+};
+
+std::shared_ptr<Prefetch> gPrefetch;  // main thread only; the decoding thread holds its own copy
+
+// The prefetched decode of `path` at `mixRate`, waited for, if one was started; else a decode now.
+DecodedSample TakeDecodedSample(const std::string& path, int mixRate)
+{
+    const std::shared_ptr<Prefetch> prefetch = std::move(gPrefetch);
+    if (!prefetch || prefetch->path != path || prefetch->mixRate != mixRate) return DecodeSample(path, mixRate);
+    std::unique_lock<std::mutex> hold(prefetch->lock);
+    prefetch->finished.wait(hold, [&] { return prefetch->done; });
+    return std::move(prefetch->result);
 }
 
 }  // namespace
@@ -177,72 +278,37 @@ bool OpenSoundOutput(int mixRate, SoundOutputKind kind)
     return true;
 }
 
+void PrefetchSoundSample(const std::string& path, int mixRate)
+{
+    auto prefetch = std::make_shared<Prefetch>();
+    prefetch->path = path;
+    prefetch->mixRate = mixRate;
+    try {
+        // Detached: a process that ends before the load (a failed start) does not wait for it.
+        std::thread([prefetch] {
+            DecodedSample decoded = DecodeSample(prefetch->path, prefetch->mixRate);
+            const std::lock_guard<std::mutex> hold(prefetch->lock);
+            prefetch->result = std::move(decoded);
+            prefetch->done = true;
+            prefetch->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return;  // no thread to spare: the load decodes the file itself
+    }
+    gPrefetch = std::move(prefetch);
+}
+
 int LoadSoundSample(const std::string& path)
 {
     if (!g.open) return 0;
-    int error = MPG123_OK;
-    mpg123_handle* mh = mpg123_new(nullptr, &error);
-    if (!mh) {
-        Report(path, "cannot start the MP3 decoder", mpg123_plain_strerror(error));
-        return 0;
-    }
-    mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
-    // Decode at the file's own rate (mpg123 resamples only by 2 and 4); SDL converts below.
-    mpg123_format_none(mh);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
-        Report(path, "cannot open", mpg123_strerror(mh));
-        mpg123_delete(mh);
-        return 0;
-    }
-    std::vector<std::int16_t> pcm;
-    if (const off_t expected = mpg123_length(mh); expected > 0) pcm.reserve(static_cast<std::size_t>(expected) * 2);
-    std::vector<unsigned char> buffer(1 << 16);
-    long fileRate = 0;
-    for (;;) {
-        size_t got = 0;
-        const int rc = mpg123_read(mh, buffer.data(), buffer.size(), &got);
-        const auto* s = reinterpret_cast<const std::int16_t*>(buffer.data());
-        pcm.insert(pcm.end(), s, s + got / sizeof(std::int16_t));
-        if (rc == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0, encoding = 0;
-            mpg123_getformat(mh, &rate, &channels, &encoding);
-            if (fileRate != 0 && rate != fileRate) {
-                Report(path, "the sample rate changes inside the file", nullptr);
-                break;
-            }
-            fileRate = rate;
-        }
-        if (rc == MPG123_DONE) break;
-        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
-            if (!pcm.empty()) {
-                const std::string at = "decoding stopped after frame " + std::to_string(pcm.size() / 2);
-                Report(path, at.c_str(), mpg123_strerror(mh));
-            } else {
-                Report(path, "no decodable MP3 audio", mpg123_strerror(mh));
-            }
-            break;
-        }
-    }
-    mpg123_close(mh);
-    mpg123_delete(mh);
-    if (pcm.size() < 2) {
-        if (pcm.empty()) Report(path, "no decodable MP3 audio", nullptr);
-        return 0;
-    }
-    if (fileRate != g.mixRate && !Resample(pcm, static_cast<int>(fileRate), g.mixRate)) {
-        Report(path, "cannot convert the sample rate", SDL_GetError());
-        return 0;
-    }
+    DecodedSample decoded = TakeDecodedSample(path, g.mixRate);
+    for (const std::string& report : decoded.reports) std::fprintf(stderr, "%s\n", report.c_str());
+    if (decoded.pcm.empty()) return 0;
     DeviceLock lock;
     g.playing = false;
     g.mixPosition = 0;
     g.lastReported = 0;
-    g.samples = std::move(pcm);
+    g.samples = std::move(decoded.pcm);
     g.length = static_cast<std::uint32_t>(g.samples.size() / 2);
     return kSampleHandle;
 }

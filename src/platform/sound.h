@@ -23,6 +23,11 @@ bool OpenSoundOutput(int mixRate, SoundOutputKind kind = SoundOutputKind::Device
 // Loading a new sample replaces the old one.
 int LoadSoundSample(const std::string& path);
 
+// Starts decoding `path` for the mixing rate `mixRate` on a thread of its own, so that a later
+// LoadSoundSample of the same file at that rate only waits for what is left of the decode (its
+// reports still go to stderr at the load). The output need not be open yet.
+void PrefetchSoundSample(const std::string& path, int mixRate);
+
 // Number of sample frames of the loaded sample (0 when none).
 std::uint32_t SampleLength(int sample);
 

@@ -173,7 +173,10 @@ void LoadNormalMap(RenderContext& context, const char* path, int slot)
 
 void CreateBlankTexture(RenderContext& context, int slot, int width, int height)
 {
-    const std::vector<std::uint8_t> zeros(static_cast<size_t>(width) * height * 3, 0);
+    // One buffer of zeros, as large as the largest blank so far, serves every blank texture.
+    static std::vector<std::uint8_t> zeros;
+    const size_t bytes = static_cast<size_t>(width) * height * 3;
+    if (zeros.size() < bytes) zeros.assign(bytes, 0);
     CreateTexture(context, slot, width, height, false, zeros.data());
 }
 

@@ -2,6 +2,7 @@
 // (which runs the whole show initialisation), then the message loop until the quit message.
 #include "shell/entry.h"
 
+#include "core/music.h"
 #include "platform/exit_status.h"
 #include "platform/frame_capture.h"
 #include "platform/interrupts.h"
@@ -219,6 +220,7 @@ int QuillabyMain(int argc, char** argv)
     }
     std::atexit(FinishOutputs);
     if (!tracePath.empty() && !OpenTrace(tracePath.string())) return kExitFailed;
+    if (settings.musicEnabled) PrefetchMusic();
 
     if (!OpenShowWindow(ShowWindowTitle(settings.smallRender), 800, 600, 32, settings.fullscreen)) {
         std::fprintf(stderr, "%s: the show window could not be opened\n", program);

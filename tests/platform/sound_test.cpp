@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +86,41 @@ TEST_F(SoundTest, MissingEmptyOrCorruptFilesGiveNoSample)
 
     CloseSoundOutput();
     EXPECT_EQ(LoadSoundSample(SineThenSilence()), 0) << "loading needs an open output";
+}
+
+// The show starts decoding its track before the window opens; the load then takes that decode.
+// A prefetch of another file or for another rate is not taken, and failures still give no sample.
+TEST_F(SoundTest, PrefetchedLoadGivesTheSameSampleAsADirectOne)
+{
+    auto levelsAt = [](std::uint32_t at) {
+        SetPlayPosition(at);
+        float left = 0, right = 0;
+        ReadOutputLevels(left, right);
+        return std::pair(left, right);
+    };
+    ASSERT_TRUE(OpenSoundOutput(kRate, SoundOutputKind::Virtual));
+    const int direct = LoadSoundSample(SineThenSilence());
+    ASSERT_EQ(PlaySampleOnce(direct), 0);
+    const std::uint32_t length = SampleLength(direct);
+    const auto inSine = levelsAt(30000);
+    ASSERT_GT(inSine.first, 0.1f);
+    CloseSoundOutput();
+
+    PrefetchSoundSample(SineThenSilence(), kRate);  // before the output is open
+    ASSERT_TRUE(OpenSoundOutput(kRate, SoundOutputKind::Virtual));
+    const int prefetched = LoadSoundSample(SineThenSilence());
+    ASSERT_NE(prefetched, 0);
+    EXPECT_EQ(SampleLength(prefetched), length);
+    ASSERT_EQ(PlaySampleOnce(prefetched), 0);
+    EXPECT_EQ(levelsAt(30000), inSine);
+
+    const std::string missing = (FixtureDir() / "not_there.mp3").string();
+    PrefetchSoundSample(SineThenSilence(), kRate);
+    EXPECT_EQ(LoadSoundSample(missing), 0) << "a prefetch of another file is not taken";
+    PrefetchSoundSample(SineThenSilence(), 22050);
+    EXPECT_EQ(SampleLength(LoadSoundSample(SineThenSilence())), length) << "nor one for another rate";
+    PrefetchSoundSample(missing, kRate);
+    EXPECT_EQ(LoadSoundSample(missing), 0);
 }
 
 TEST_F(SoundTest, VirtualOutputPositionFollowsTheCallerAndStopsAtTheEnd)
