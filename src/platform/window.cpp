@@ -20,6 +20,7 @@ struct PlatformWindow {
     GLuint frameDepth = 0;    // DEPTH24_STENCIL8 renderbuffer
     int frameWidth = 0, frameHeight = 0;
     bool headless = false;
+    GLsync inFlight = nullptr;  // headless: the fence after the last presented frame
 };
 
 PlatformWindow gWindow;
@@ -156,9 +157,17 @@ void PresentShowFrame()
     if (!gWindow.context) return;
     if (SDL_GL_GetCurrentContext() != gWindow.context) SDL_GL_MakeCurrent(gWindow.window, gWindow.context);
     if (gWindow.headless) {
-        // Nobody sees the drawable, and the offscreen driver's swap neither flushes nor waits:
-        // finish the frame here, or the driver queues frames without end.
-        glFinish();
+        // Nobody sees the drawable, and the offscreen driver's swap neither flushes nor waits, so
+        // the driver would queue frames without end. Keep one frame in flight, as a swap chain
+        // does: send this frame off and wait for the one before it. The next frame's work on
+        // this thread then overlaps the rasteriser finishing this one.
+        const GLsync previous = gWindow.inFlight;
+        gWindow.inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (previous) {
+            glClientWaitSync(previous, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(previous);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, gWindow.frame);
         return;
     }
@@ -236,6 +245,8 @@ void DestroyShowFrame()
 {
     if (!gWindow.frame) return;
     if (SDL_GL_GetCurrentContext() == gWindow.context) {
+        if (gWindow.inFlight) glDeleteSync(gWindow.inFlight);
+        gWindow.inFlight = nullptr;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &gWindow.frame);
         glDeleteRenderbuffers(1, &gWindow.frameColour);
