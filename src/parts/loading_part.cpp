@@ -5,6 +5,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/passes.h"
+#include "render/random.h"
 #include "render/scene_math.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
@@ -30,6 +31,12 @@ void LoadingPart::Load(ShowContext& context)
     CreateBlankTexture(context, slotBase + 101, 128, 128);   // 1001
     CreateBlankTexture(context, slotBase + 1000, 1024, 1024); // 1900
     LoadTexture(context, "textures/loading.jpg", slotBase + pictureSlot);
+}
+
+void LoadingPart::Advance(double frameTime)
+{
+    localTime += 0.3 * frameTime;
+    DiscardRandom(kLoadingGrainDraws);
 }
 
 void LoadingPart::Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)

@@ -10,6 +10,10 @@ public:
     void SetLocalTime(double& time) override;
     // Advances localTime by 0.3 * frameTime and draws the card and the grain in the window.
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
+    // Moves the screen on as Draw would, without drawing: the clock by 0.3 * frameTime and the
+    // show's random sequence by the grain's three draws (a load that comes before the display
+    // could show another frame).
+    void Advance(double frameTime);
     // localTime = 0, slot base 900; loads "textures/loading.jpg" into slot 910 and the blank
     // copy targets 1000, 1001 (128 x 128) and 1900 (1024 x 1024).
     void Load(ShowContext& context) override;
@@ -27,5 +31,6 @@ double LoadingBrightness(double t);
 
 // The grain of the loading screen: the film texture (FilmSlot) repeated 3 x 3 on a 6 x 6 quad at a
 // new random offset (+-0.05) and angle each call, tinted (0.7, 1, 1) and added with alpha
-// (clamped to 0..1). Draws three numbers from the show's random sequence.
+// (clamped to 0..1). Draws kLoadingGrainDraws numbers from the show's random sequence.
+inline constexpr int kLoadingGrainDraws = 3;
 void DrawLoadingGrain(double alpha, ShowContext& context);

@@ -16,6 +16,7 @@
 #include "core/slot_map.h"
 #include "parts/loading_part.h"
 #include "platform/message_box.h"
+#include "platform/perf_counter.h"
 #include "platform/window.h"
 #include "render/draw_helpers.h"
 #include "render/render_target.h"
@@ -25,9 +26,13 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 LoadTiming loadTiming;
 
 namespace {
+
+constexpr std::uint64_t kDisplayRefreshRate = 60;  // Hz: at most this many loading frames a second
 
 // Offline runs (--capture, --fps) play the music on the virtual output, which follows the frame
 // clock; real-time runs open an audio device.
@@ -131,6 +136,17 @@ void InitShow()
 void PresentLoadingFrame(double step)
 {
     double frameTime = step * 0.728;
+    // Loads come faster than a display shows frames (and with vertical sync each frame would wait
+    // for its refresh): a load less than one refresh after the last loading frame only moves the
+    // loading screen on. Its clock and random draws stay those of a frame per load.
+    static std::uint64_t lastShown = 0;
+    const std::uint64_t now = ReadPerformanceCounter();
+    auto* loading = dynamic_cast<LoadingPart*>(partTable.loading);
+    if (loading && lastShown != 0 && now - lastShown < PerformanceFrequency() / kDisplayRefreshRate) {
+        loading->Advance(frameTime);
+        return;
+    }
+    lastShown = now;
     if (partTable.loading) partTable.loading->Draw(frameTime, renderTarget, showContext, frameInput);
     PresentShowFrame();
 }

@@ -117,6 +117,28 @@ TEST_F(LoadingPartTest, ClockAdvancesByAThirdOfTheStepAndTheCardFollowsTheFade)
     EXPECT_LT(green(5, 5) + green(794, 594), 60);
 }
 
+// A load that comes too soon for a frame of its own moves the screen on without drawing; the
+// clock and the random sequence the scenes go on with must be those of a drawn frame.
+TEST_F(LoadingPartTest, AdvanceMovesClockAndRandomSequenceAsADrawWithoutDrawing)
+{
+    SeedRandom(7);
+    Step(0.0728);
+    Step(0.1456);
+    const double drawnTime = part.LocalTime();
+    const int drawnNext = NextRandom();
+
+    LoadingPart skipped;
+    SeedRandom(7);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<std::uint8_t> before = frame.Read();
+    skipped.Advance(0.0728);
+    skipped.Advance(0.1456);
+    EXPECT_DOUBLE_EQ(skipped.LocalTime(), drawnTime);
+    EXPECT_EQ(NextRandom(), drawnNext);
+    EXPECT_EQ(frame.Read(), before) << "nothing drawn";
+}
+
 TEST_F(LoadingPartTest, GrainJumpsOnEveryCallAndTakesThreeRandomNumbers)
 {
     // The projection the loading screen's draw leaves for its grain.
