@@ -5,6 +5,8 @@
 // (glFinish in between) and, after the runs, prints wall-clock and CPU milliseconds (all threads:
 // the rasteriser's work too) per step and time. Needs the generated data folder (the build dir).
 //   build/bench/tentacle_bench --benchmark_filter=Phases
+// BM_TentacleFrameUnmarked times whole frames as the show draws them (no finish between steps):
+// wall and CPU milliseconds (all threads), median.
 #include "part_bench.h"
 
 #include "core/frame_input.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
@@ -70,6 +73,49 @@ void BM_TentacleFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_TentacleFrame)->Arg(5)->Arg(36)->Arg(54)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+double Seconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Whole frames with no recorder listening, so no phase mark finishes the GL work in between (the
+// marks change how llvmpipe batches the work).
+void BM_TentacleFrameUnmarked(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window or no data");
+        return;
+    }
+    const double T = static_cast<double>(state.range(0));
+    PlaceAt(T - 0.4);
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04 / 0.95;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        glFinish();
+        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        PlaceAt(T);
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+        glFinish();
+        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        state.SetIterationTime(w);
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
+    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);
+}
+
+BENCHMARK(BM_TentacleFrameUnmarked)
+    ->Arg(5)->Arg(10)->Arg(16)->Arg(20)->Arg(25)->Arg(30)->Arg(36)->Arg(43)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Per step name, the wall and CPU seconds of every measured frame, for each scene time.
 struct PhaseSamples {
