@@ -1,5 +1,6 @@
 // Frame time of the hanging garden at 800 x 600 on this machine, at garden times 30 (the full
-// particle cloud with its depth-of-field sprites, moons and light threads), 70 (the text lines,
+// particle cloud with its depth-of-field sprites, moons and light threads), 66 (the zoom echo
+// at ten copies), 70 (the text lines,
 // petals, the sphere of points receding and seven glass ornaments in the orbit shot) and 110 (the
 // glass row with the rising ribbons and the strands). Reports the median of many frames and the
 // share of the scene pass, the glow passes and the composite. BM_GardenPhases marks every layer
@@ -67,7 +68,7 @@ void BM_GardenFrame(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_GardenFrame)->Arg(30)->Arg(70)->Arg(110)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GardenFrame)->Arg(30)->Arg(66)->Arg(70)->Arg(110)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Whole frames with no recorder listening, so no phase mark finishes the GL work in between (the
 // marks change how llvmpipe batches the work): wall and CPU milliseconds (all threads), median.

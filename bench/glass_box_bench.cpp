@@ -1,7 +1,8 @@
 // Frame time of the glass box scene at 800 x 600 on this machine, at part times 14 (the box tunnel,
-// 200 boxes and 100 shards), 40 (the camera flying through the growing metaball tube) and 55 (the
-// orbit round the full tube, shards leaving it). Reports the median of many frames and the share
-// of the scene pass, the glow passes and the composite. Needs the generated data folder beside the
+// 200 boxes and 100 shards), 40 (the camera flying through the growing metaball tube), 55 (the
+// orbit round the full tube, shards leaving it) and 68 (the closing zoom echo, six copies).
+// Reports the median of many frames and the share of the scene pass, the glow passes and the
+// composite. Needs the generated data folder beside the
 // executable's folder (the build dir).
 #include "part_bench.h"
 
@@ -51,7 +52,7 @@ void BM_GlassBoxFrame(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->Arg(68)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

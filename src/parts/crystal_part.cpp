@@ -19,6 +19,7 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 #include "render/vec3.h"
+#include "render/zoom_echo.h"
 
 #include <epoxy/gl.h>
 #include <GL/glu.h>
@@ -279,14 +280,12 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     const double C = std::pow(std::sin(kPi * Clamp((T - 52.5) * 0.15)), 2.0);
     // Zoom blur: up to 5, 9 and 6 copies around T = 30, 42.5 and 55.8, one copy otherwise.
     const int n = static_cast<int>(std::trunc(std::trunc(std::trunc(4.0 * A + 1.0) + 8.0 * B) + 5.0 * C));
-    glDisable(GL_BLEND);   // the first copy replaces whatever the window holds, the others add
-    for (int i = 0; i < n; ++i) {
-        glColor3d(b / n, b / n, b / n);
-        const double s = 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01);
-        DrawScreenQuad(800, 0.0, s, s);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-    }
+    ZoomEcho echo;
+    echo.count = n;
+    echo.red = echo.green = echo.blue = b / n;
+    echo.firstReplaces = true;   // the first copy replaces whatever the window holds, the others add
+    for (int i = 0; i < n; ++i) echo.scale[i] = 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01);
+    DrawZoomEcho(echo, 800);
     glPopMatrix();
     MarkFramePhase("composite: zoom blur");
     glEnable(GL_BLEND);

@@ -19,6 +19,7 @@
 #include "render/scene_math.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
+#include "render/zoom_echo.h"
 
 #include <epoxy/gl.h>
 // epoxy before GLU: glu.h pulls in gl.h, which epoxy must come first for.
@@ -198,11 +199,12 @@ void GlassBoxPart::Compose(ShowContext& context, double t)
     echoCount = echo.count;
     const double k = echo.weight;
     glPushMatrix();
-    for (int i = 0; i < echo.count; ++i) {
-        const double s = echo.Scale(i);
-        glColor3d((0.6 * b + 0.15) * k, (0.6 * b + 0.15) * k, (0.4 * b + 0.35) * k);
-        DrawScreenQuad(800, 0.0, 1.3 * s, 1.3 * s);
-    }
+    ZoomEcho copies;
+    copies.count = echo.count;
+    copies.red = copies.green = (0.6 * b + 0.15) * k;
+    copies.blue = (0.4 * b + 0.35) * k;
+    for (int i = 0; i < echo.count; ++i) copies.scale[i] = 1.3 * echo.Scale(i);
+    DrawZoomEcho(copies, 800);
     glPopMatrix();
 
     BindTextureSlot(context, kGlowSlotA);

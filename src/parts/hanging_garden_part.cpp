@@ -23,6 +23,7 @@
 #include "render/scene_math.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
+#include "render/zoom_echo.h"
 
 #include <GL/glu.h>
 #include <epoxy/gl.h>
@@ -189,12 +190,11 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     const int n = GardenEchoCopies(t);
     const double grey = 0.85 / n;
     glColor3d(grey, grey, grey);
-    for (int i = 0; i < n; ++i) {
-        const double s = ((i - (n - 1) / 2.0) * 0.01 + 1.0) * 1.3;
-        glPushMatrix();
-        DrawScreenQuad(800, 0.0, s, s);
-        glPopMatrix();
-    }
+    ZoomEcho echo;
+    echo.count = n;
+    echo.red = echo.green = echo.blue = grey;
+    for (int i = 0; i < n; ++i) echo.scale[i] = ((i - (n - 1) / 2.0) * 0.01 + 1.0) * 1.3;
+    DrawZoomEcho(echo, 800);
     BindTextureSlot(context, 101);
     glColor3d(0.6, 0.6, 0.6);
     if (t > 0.55) {

@@ -1,0 +1,269 @@
+// The zoom echo in one pass (see zoom_echo.h). Each copy's fixed-function fragment is the
+// bilinear sample times the colour, converted to 8 bits (x * 255, rounded half to even), and
+// blending adds it to the 8-bit window with saturation; the program takes the same sample for
+// every copy from the window position, rounds it the same way and adds the integers, so a pixel
+// differs from the copies only where a tap's texture coordinate falls differently on a texel
+// boundary (at most a level or two, in a fraction of a percent of the pixels).
+#include "render/zoom_echo.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/draw_helpers.h"
+
+namespace {
+
+// Where copy i lands in the window and how its texture coordinates run across it: copy i covers
+// the pixels whose centre lies in rect (x0, y0, x1, y1) and samples s = map[0] * x + map[1],
+// t = map[2] * y + map[3] there.
+struct CopyPlacement {
+    float map[4];
+    float rect[4];
+};
+
+// A program for one set of placements: the copy count and placements are constants of its source
+// (llvmpipe's code for constant coordinates runs in about two thirds of the time of one reading
+// uniform arrays). A composite's placements repeat every frame of a given copy count, so a few
+// programs serve a whole scene; an unused one is replaced after kProgramCacheSize others.
+struct EchoProgramEntry {
+    std::vector<float> key;  // count, then every placement
+    GLuint program = 0;
+    GLint colourLocation = -1;
+    unsigned lastUse = 0;
+};
+constexpr size_t kProgramCacheSize = 48;
+std::vector<EchoProgramEntry> echoPrograms;
+unsigned echoUseCounter = 0;
+
+std::string Literal(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    std::string s = text;
+    if (s.find_first_of(".en") == std::string::npos) s += ".0";
+    return s;
+}
+
+std::string Vec4Literal(const float v[4])
+{
+    return "vec4(" + Literal(v[0]) + ", " + Literal(v[1]) + ", " + Literal(v[2]) + ", " + Literal(v[3]) + ")";
+}
+
+// The taps are unrolled. The second output's alpha is 1 inside copy 0 and 0 outside: blended
+// with GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, copy 0 replaces the window's colour and alpha there and
+// the others add.
+std::string EchoProgramSource(int count, const CopyPlacement* placements)
+{
+    std::string s =
+        "#version 450 compatibility\n"
+        "uniform sampler2D picture;\n"
+        "uniform vec4 colour;\n"
+        "layout(location = 0, index = 0) out vec4 copies;\n"
+        "layout(location = 0, index = 1) out vec4 replaced;\n"
+        "bool Covers(vec4 r, vec2 p) { return p.x >= r.x && p.x < r.z && p.y >= r.y && p.y < r.w; }\n"
+        "vec4 Tap(vec4 map, vec4 rect, vec2 p)\n"
+        "{\n"
+        "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
+        "    precise vec4 level = texture(picture, st) * colour * 255.0;\n"
+        "    return Covers(rect, p) ? roundEven(level) : vec4(0.0);\n"
+        "}\n"
+        "void main()\n"
+        "{\n"
+        "    vec2 p = gl_FragCoord.xy;\n"
+        "    vec4 sum = vec4(0.0);\n";
+    for (int i = 0; i < count; ++i)
+        s += "    sum += Tap(" + Vec4Literal(placements[i].map) + ", " + Vec4Literal(placements[i].rect) + ", p);\n";
+    s += "    copies = min(sum, vec4(255.0)) / 255.0;\n"
+         "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
+         "}\n";
+    return s;
+}
+
+GLuint CompileEchoProgram(const std::string& source)
+{
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    GLuint program = 0;
+    if (ok) {
+        program = glCreateProgram();
+        glAttachShader(program, shader);
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(shader);
+    if (!program) std::fprintf(stderr, "the zoom echo program does not build; copies are drawn one by one\n");
+    return program;
+}
+
+// The program for these placements, built on first use; nullptr when programs cannot be built
+// (reported once).
+const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
+{
+    static bool failed = false;
+    std::vector<float> key{static_cast<float>(count)};
+    for (int i = 0; i < count; ++i) {
+        key.insert(key.end(), placements[i].map, placements[i].map + 4);
+        key.insert(key.end(), placements[i].rect, placements[i].rect + 4);
+    }
+    ++echoUseCounter;
+    for (EchoProgramEntry& entry : echoPrograms) {
+        if (entry.key != key) continue;
+        if (!glIsProgram(entry.program)) break;  // a context that is gone: build it again
+        entry.lastUse = echoUseCounter;
+        return &entry;
+    }
+    if (failed) return nullptr;
+    const GLuint program = CompileEchoProgram(EchoProgramSource(count, placements));
+    if (!program) {
+        failed = true;
+        return nullptr;
+    }
+    EchoProgramEntry* slot = nullptr;
+    for (EchoProgramEntry& entry : echoPrograms)
+        if (entry.key == key) slot = &entry;
+    if (!slot && echoPrograms.size() < kProgramCacheSize) slot = &echoPrograms.emplace_back();
+    if (!slot) {
+        slot = &*std::min_element(echoPrograms.begin(), echoPrograms.end(),
+                                  [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
+        if (glIsProgram(slot->program)) glDeleteProgram(slot->program);
+    }
+    slot->key = std::move(key);
+    slot->program = program;
+    slot->colourLocation = glGetUniformLocation(program, "colour");
+    slot->lastUse = echoUseCounter;
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    return slot;
+}
+
+// The fixed-function state the program stands in for: modulated 2-D texture on unit 0, nothing
+// that would change a copy's fragment after texturing, and the blending the copies use.
+bool ProgramReproducesState(const ZoomEcho& echo)
+{
+    GLint unit = 0, envMode = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    if (unit != GL_TEXTURE0 || envMode != GL_MODULATE || !glIsEnabled(GL_TEXTURE_2D)) return false;
+    if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_FOG) || glIsEnabled(GL_ALPHA_TEST) ||
+        glIsEnabled(GL_LIGHTING) || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP) ||
+        glIsEnabled(GL_COLOR_SUM))
+        return false;
+    if (echo.firstReplaces) return true;
+    GLint source = 0, destination = 0, equation = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    return glIsEnabled(GL_BLEND) && source == GL_ONE && destination == GL_ONE && equation == GL_FUNC_ADD;
+}
+
+void DrawCopiesOneByOne(const ZoomEcho& echo, int sizeCode)
+{
+    if (echo.firstReplaces) glDisable(GL_BLEND);
+    for (int i = 0; i < echo.count; ++i) {
+        glColor3d(echo.red, echo.green, echo.blue);
+        glPushMatrix();
+        DrawScreenQuad(sizeCode, 0.0, echo.scale[i], echo.scale[i]);
+        glPopMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    }
+}
+
+// Where copy i lands in the window and how its texture coordinates run across it: the quad's
+// corners through the modelview matrix DrawScreenQuad makes (rotation dropped, scaled), the
+// projection and the viewport.
+CopyPlacement PlaceCopy(double scale, TextureRange range)
+{
+    GLfloat m[16], p[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float k = static_cast<float>(scale);
+    double corner[2][2];  // [lower-left, upper-right][x, y] in window pixels
+    for (int c = 0; c < 2; ++c) {
+        const double v = c == 0 ? -1.0 : 1.0;
+        const double eye[4] = {k * v + m[12], k * v + m[13], m[14], m[15]};
+        double clip[4];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = p[r] * eye[0] + p[4 + r] * eye[1] + p[8 + r] * eye[2] + p[12 + r] * eye[3];
+        corner[c][0] = viewport[0] + (clip[0] / clip[3] + 1.0) * 0.5 * viewport[2];
+        corner[c][1] = viewport[1] + (clip[1] / clip[3] + 1.0) * 0.5 * viewport[3];
+    }
+    const double width = corner[1][0] - corner[0][0], height = corner[1][1] - corner[0][1];
+    CopyPlacement placement;
+    float* map = placement.map;
+    float* rect = placement.rect;
+    map[0] = static_cast<float>(range.s / width);
+    map[1] = static_cast<float>(-corner[0][0] * range.s / width);
+    map[2] = static_cast<float>(range.t / height);
+    map[3] = static_cast<float>(-corner[0][1] * range.t / height);
+    rect[0] = static_cast<float>(corner[0][0]);
+    rect[1] = static_cast<float>(corner[0][1]);
+    rect[2] = static_cast<float>(corner[1][0]);
+    rect[3] = static_cast<float>(corner[1][1]);
+    return placement;
+}
+
+}  // namespace
+
+void DrawZoomEcho(const ZoomEcho& echo, int sizeCode)
+{
+    assert(echo.count <= kMaxEchoCopies && "more copies than the echo holds");
+    if (echo.count <= 1 || echo.count > kMaxEchoCopies || !ProgramReproducesState(echo)) {
+        DrawCopiesOneByOne(echo, sizeCode);
+        return;
+    }
+
+    glPushMatrix();
+    {
+        // The placements read the modelview matrix with the rotation dropped, as the copies draw.
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        m[0] = 1.0f, m[1] = 0.0f, m[2] = 0.0f;
+        m[4] = 0.0f, m[5] = 1.0f, m[6] = 0.0f;
+        m[8] = 0.0f, m[9] = 0.0f, m[10] = 1.0f;
+        glLoadMatrixf(m);
+    }
+    const TextureRange range = ScreenQuadRange(sizeCode, screenQuadMode);
+    CopyPlacement placements[kMaxEchoCopies];
+    double largest = echo.scale[0];
+    for (int i = 0; i < echo.count; ++i) {
+        placements[i] = PlaceCopy(echo.scale[i], range);
+        if (echo.scale[i] > largest) largest = echo.scale[i];
+    }
+
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    const EchoProgramEntry* program = EchoProgram(echo.count, placements);
+    if (!program) {
+        glPopMatrix();
+        DrawCopiesOneByOne(echo, sizeCode);
+        return;
+    }
+    glUseProgram(program->program);
+    // The fixed-function copies clamp their colour to 0..1 after the vertex stage.
+    const auto clamped = [](double c) { return std::clamp(static_cast<float>(c), 0.0f, 1.0f); };
+    glUniform4f(program->colourLocation, clamped(echo.red), clamped(echo.green), clamped(echo.blue), 1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, echo.firstReplaces ? GL_ONE_MINUS_SRC1_ALPHA : GL_ONE);
+    glColor3d(echo.red, echo.green, echo.blue);
+    DrawScreenQuad(sizeCode, 0.0, largest, largest);  // covers every smaller copy
+    glUseProgram(static_cast<GLuint>(previous));
+    glPopMatrix();
+    glBlendFunc(GL_ONE, GL_ONE);
+}

@@ -1,0 +1,179 @@
+// The one-pass zoom echo against the copies it stands for, drawn one by one with fixed-function
+// blending into an 8-bit RGBA frame over a noisy capture.
+#include "render/zoom_echo.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <vector>
+
+#include "render/draw_helpers.h"
+#include "support/gl_fixture.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// An RGBA8 frame like the show's window frame, bound while it lives.
+class Frame {
+public:
+    Frame()
+    {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glViewport(0, 0, kWidth, kHeight);
+    }
+    ~Frame()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteFramebuffers(1, &fbo);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    GLuint fbo = 0, colour = 0;
+};
+
+// A 1024 x 1024 RGB capture of noise, with linear filtering as the scene captures have.
+GLuint NoiseCapture()
+{
+    std::vector<std::uint8_t> rgb(1024 * 1024 * 3);
+    std::uint32_t state = 12345u;
+    for (std::uint8_t& v : rgb) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<std::uint8_t>(state >> 24);
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1024, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return name;
+}
+
+struct EchoCase {
+    int count;
+    double red, green, blue;
+    bool firstReplaces;
+    double step;  // scale difference between neighbouring copies
+};
+
+void PrintTo(const EchoCase& c, std::ostream* os)
+{
+    *os << c.count << " copies of (" << c.red << ", " << c.green << ", " << c.blue << ")"
+        << (c.firstReplaces ? ", first replaces" : ", all add") << ", step " << c.step;
+}
+
+ZoomEcho MakeEcho(const EchoCase& c)
+{
+    ZoomEcho echo;
+    echo.count = c.count;
+    echo.red = c.red, echo.green = c.green, echo.blue = c.blue;
+    echo.firstReplaces = c.firstReplaces;
+    for (int i = 0; i < c.count; ++i) echo.scale[i] = 1.3 * (1.0 + (i - (c.count - 1) / 2.0) * c.step);
+    return echo;
+}
+
+// The composite's view of its screen quads, over a frame that already holds a colour.
+void StartComposite(const EchoCase& c)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(75.0, 1.0, 0.01, 50.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
+    glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    if (c.firstReplaces) glDisable(GL_BLEND);
+}
+
+class ZoomEchoTest : public ::testing::TestWithParam<EchoCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testgl::EnsureWindowContext());
+        testgl::ResetGlState();
+        screenQuadMode = 2;
+    }
+};
+
+TEST_P(ZoomEchoTest, OnePassAddsUpAsTheCopiesDo)
+{
+    const EchoCase c = GetParam();
+    const ZoomEcho echo = MakeEcho(c);
+    Frame frame;
+    const GLuint capture = NoiseCapture();
+
+    StartComposite(c);
+    if (c.firstReplaces) glDisable(GL_BLEND);
+    for (int i = 0; i < c.count; ++i) {
+        glColor3d(c.red, c.green, c.blue);
+        glPushMatrix();
+        DrawScreenQuad(800, 0.0, echo.scale[i], echo.scale[i]);
+        glPopMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+    }
+    const std::vector<std::uint8_t> copies = testgl::ReadPixels(kWidth, kHeight);
+
+    StartComposite(c);
+    DrawZoomEcho(echo, 800);
+    const std::vector<std::uint8_t> onePass = testgl::ReadPixels(kWidth, kHeight);
+
+    // Left as the copies leave it.
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint source = 0, destination = 0, program = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_EQ(destination, GL_ONE);
+    EXPECT_EQ(program, 0);
+
+    // A tap whose coordinate falls on the other side of a texel boundary than its copy's
+    // interpolated one may differ by a level or two; anything else (rounding, blending, coverage,
+    // the first copy's replacement, alpha) must be the same.
+    int differing = 0, largest = 0;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const int d = std::abs(int(onePass[i]) - int(copies[i]));
+        if (i % 4 == 3) {
+            ASSERT_EQ(d, 0) << "alpha at pixel " << i / 4;
+        }
+        if (d) ++differing;
+        if (d > largest) largest = d;
+    }
+    EXPECT_LE(largest, 2);
+    EXPECT_LE(differing, int(copies.size() / 100));
+    if (c.count == 1) {
+        EXPECT_EQ(differing, 0);
+    }
+    glDeleteTextures(1, &capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, ZoomEchoTest,
+    ::testing::Values(EchoCase{1, 0.7, 0.7, 0.7, true, 0.01},            // one copy: drawn as before
+                      EchoCase{5, 0.2, 0.2, 0.2, true, 0.01},            // opening, first copy replaces
+                      EchoCase{9, 1.0 / 9, 1.0 / 9, 1.0 / 9, true, 0.01},
+                      EchoCase{12, 0.85 / 12, 0.85 / 12, 0.85 / 12, false, 0.01},  // garden, all add
+                      EchoCase{7, 0.3, 0.3, 0.2, false, 0.035},          // glass box, tinted, wide steps
+                      EchoCase{4, 0.5, 0.5, 0.5, false, 0.01}));         // sums that saturate
+
+}  // namespace
