@@ -19,6 +19,7 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 #include "render/vec3.h"
+#include "render/zoom_echo.h"
 
 #include <GL/glu.h>
 #include <epoxy/gl.h>
@@ -229,14 +230,12 @@ void TentaclePart::Compose(ShowContext& context, RenderTarget& target, double T)
     glEnable(GL_TEXTURE_2D);
     const int n = ZoomBlurCopies(shots.shot, shots.shotTime);
     glPushMatrix();
-    glDisable(GL_BLEND);  // the first copy replaces what the window holds, the others add
-    for (int i = 0; i < n; ++i) {
-        glColor3d(1.0 / n, 1.0 / n, 1.0 / n);
-        const double s = ZoomCopyScale(i, n);
-        DrawScreenQuad(800, 0.0, s, s);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-    }
+    ZoomEcho echo;
+    echo.count = n;
+    echo.red = echo.green = echo.blue = 1.0 / n;
+    echo.firstReplaces = true;  // the first copy replaces what the window holds, the others add
+    for (int i = 0; i < n; ++i) echo.scale[i] = ZoomCopyScale(i, n);
+    DrawZoomEcho(echo, 800);
     glPopMatrix();
 
     glEnable(GL_BLEND);
