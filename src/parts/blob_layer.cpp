@@ -8,9 +8,11 @@
 #include "core/show_context.h"
 #include "mesh/model_renderer.h"
 #include "parts/blob_part.h"
+#include "parts/sprite_footprint.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/mat4.h"
 #include "render/passes.h"
 #include "render/random.h"
@@ -231,6 +233,48 @@ void DrawDust(ShowContext& context, const BlobPart& part, double T)
     DisablePointSprites();
 }
 
+// One sparkle, a billboard of half-size 0.185 at the current origin, added to the frame. The
+// sprite is black towards its edges and a close sparkle covers much of the screen, so the quad is
+// drawn once per band of rows, scissored to where the sprite can add light: every pixel gets the
+// same fragment as from the whole quad, or none where that adds nothing. A quad not wholly between
+// the near and far planes is drawn whole.
+void DrawSparkle(const SpriteFootprint& footprint)
+{
+    constexpr double kHalf = 0.185;
+    constexpr int kBands = 16;
+    GLfloat m[16], p[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The billboard keeps only the translation: its corners lie at the eye-space centre +- kHalf
+    // in x and y. A projection other than a plain perspective (or a projective modelview) could
+    // shear the quad on screen; such a quad is drawn whole.
+    const bool plain = m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1 && p[1] == 0 && p[2] == 0 && p[3] == 0 &&
+                       p[4] == 0 && p[6] == 0 && p[7] == 0 && p[12] == 0 && p[13] == 0 && p[11] == -1 && p[15] == 0;
+    const double w = -double(m[14]);  // clip w of the quad's plane
+    // Depth of the plane in normalised device coordinates must lie well inside -1..1.
+    const double depth = (double(p[10]) * m[14] + p[14]) / w;
+    if (!footprint.width || !plain || !(w > 0) || !(std::fabs(depth) < 0.999)) {
+        DrawBillboard(0.0, kHalf, kHalf);
+        return;
+    }
+    auto windowX = [&](double x) {
+        return viewport[0] + (double(p[0]) * x + double(p[8]) * m[14]) / w * 0.5 * viewport[2] + 0.5 * viewport[2];
+    };
+    auto windowY = [&](double y) {
+        return viewport[1] + (double(p[5]) * y + double(p[9]) * m[14]) / w * 0.5 * viewport[3] + 0.5 * viewport[3];
+    };
+    const double x0 = windowX(m[12] - kHalf) - viewport[0], x1 = windowX(m[12] + kHalf) - viewport[0];
+    const double y0 = windowY(m[13] - kHalf) - viewport[1], y1 = windowY(m[13] + kHalf) - viewport[1];
+    glEnable(GL_SCISSOR_TEST);
+    for (const ScissorRect& band : SpriteBands(footprint, x0, x1, y0, y1, viewport[2], viewport[3], kBands)) {
+        glScissor(viewport[0] + band.x, viewport[1] + band.y, band.width, band.height);
+        DrawBillboard(0.0, kHalf, kHalf);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // Second phase: twenty statues rising on small circles in front of the houses, each building up
 // from its feet, some with plinth and sickle; a pair of dark strings above each and a sparkle at
 // its head.
@@ -268,6 +312,7 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
     context.modelTransform.scale = Vec3(1, 1, 1);
     DisableProfiles(context);
     ResetDrawState();
+    MarkFramePhase("scene: statues");
 
     // Strings: each darkens what lies behind it by a fifth.
     glEnable(GL_BLEND);
@@ -289,6 +334,7 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
     }
     glEnd();
     glDepthMask(GL_TRUE);
+    MarkFramePhase("scene: strings");
 
     // Sparkles.
     glBlendFunc(GL_ONE, GL_ONE);
@@ -299,11 +345,12 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
     for (const Vec3& at : part.statuePositions) {
         glPushMatrix();
         glTranslatef(at.x, at.y, at.z);
-        DrawBillboard(0.0, 0.185, 0.185);
+        DrawSparkle(part.sparkleFootprint);
         glPopMatrix();
     }
     glEnable(GL_DEPTH_TEST);
     glPopAttrib();
+    MarkFramePhase("scene: sparkles");
 }
 
 // The zoom cycle: past a whole cycle the frame drawn so far becomes the picture.
@@ -321,7 +368,9 @@ void DrawBlobScene(ShowContext& context, BlobPart& part)
     const double T = part.localTime;
     SetUp(context);
     DrawHouse(context, part, T);
+    MarkFramePhase("scene: house");
     if (SecondPhase(part)) DrawTurnedHouse(context, T);
+    MarkFramePhase("scene: turned house");
 
     ResetDrawState();
     DisableProfiles(context);
@@ -332,9 +381,13 @@ void DrawBlobScene(ShowContext& context, BlobPart& part)
     glDisable(GL_DEPTH_TEST);  // the panels and the picture below are drawn without depth test
     if (T > 0.7)
         for (int p = 0; p < 2; ++p) DrawPanel(context, part, p, T);
+    MarkFramePhase("scene: panels");
     DrawPicture(context);
+    MarkFramePhase("scene: picture");
     DrawDust(context, part, T);
+    MarkFramePhase("scene: dust");
     if (SecondPhase(part)) DrawStatues(context, part, T);
     AdvanceZoom(context, part);
+    MarkFramePhase("scene: zoom copies");
     glPopMatrix();
 }

@@ -23,11 +23,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 BlobPart* theBlobPart = nullptr;
+
+// The sparkles add the sprite times (0.05, 0.1, 0.14): a texel below 4 adds at most
+// 3 x 0.14 = 0.42 of a step of 255 in any channel, which rounds to nothing.
+constexpr int kSparkleThreshold = 4;
 
 }  // namespace
 
@@ -61,6 +67,7 @@ void BlobPart::Load(ShowContext& context)
     const int blanks[2][2] = {{kBlobWarmUpGlowSlot, 128}, {kBlobCaptureSlot, 1024}};
     for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", kBlobSpriteSlot);
+    MeasureSparkle();
     LoadTexture(context, "textures/shadow2.jpg", kBlobCookieSlot);
     LoadTexture(context, "textures/gata1.jpg", kBlobPanelSlot);
     LoadTexture(context, "textures/gata2.jpg", kBlobLatePanelSlot);
@@ -72,6 +79,21 @@ void BlobPart::Load(ShowContext& context)
                       "cgeffects/fragment_projection_anisotropic_cronus.cpp", "meshes/cronus.3ds", kStatueModel,
                       kBlobDepthSlot, 32, kStatueProgram);
     LoadFragmentEffect(context, "cgeffects/fragment_Blur256.cpp", kBlobGlowProgram);
+}
+
+void BlobPart::MeasureSparkle()
+{
+    // The sprite just loaded is bound: read it back and keep where it can add light.
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    sparkleFootprint = MeasureSpriteFootprint(rgb.data(), width, height, kSparkleThreshold);
 }
 
 void BlobPart::Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& frame)

@@ -10,6 +10,7 @@
 #include "core/frame_input.h"
 #include "core/show_part.h"
 #include "parts/blob_timing.h"
+#include "parts/sprite_footprint.h"
 #include "render/mat4.h"
 #include "render/vec3.h"
 
@@ -38,6 +39,7 @@ public:
     Vec3 armAnchors[3];
     std::vector<BlobPoint> points;       // the current panel's fractal points
     Vec3 statuePositions[kBlobStatues];  // where the statues hang this frame (second phase)
+    SpriteFootprint sparkleFootprint;    // where the sprite is bright enough to add light
     FrameInput input;                    // copy of the frame's input, taken at the start of each active draw
 
 private:
@@ -46,6 +48,7 @@ private:
     void RenderScene(ShowContext& context, RenderTarget& target);  // the scene off screen
     void RunGlowPass(ShowContext& context, RenderTarget& target, double T);
     void Compose(ShowContext& context, RenderTarget& target, double T);  // scene and glow in the window
+    void MeasureSparkle();  // the footprint of the sprite texture bound last
 };
 
 // The one blob part of the process, created on first call.
