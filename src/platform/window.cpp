@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -92,6 +94,12 @@ bool CreatePlatformWindow(const char* title, int width, int height, bool fullscr
 
 bool CreateWindowContext()
 {
+    // The software GL driver allocates and frees its buffers for client vertex arrays and shaded
+    // vertices with every draw, several hundred kilobytes each. With the C library's defaults
+    // those come from fresh mmap or heap growth that is handed back on free, so every draw of a
+    // big model faults its pages in anew; keeping freed memory in the heap reuses them.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     gWindow.context = SDL_GL_CreateContext(gWindow.window);
     if (!gWindow.context) {
         std::fprintf(stderr, "quillaby: SDL_GL_CreateContext: %s\n", SDL_GetError());
