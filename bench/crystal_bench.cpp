@@ -83,10 +83,7 @@ void BM_CrystalFrame(benchmark::State& state)
 }
 
 // Per phase name: the wall and CPU seconds of every measured frame, for each crystal time.
-struct PhaseSamples {
-    std::vector<double> wall, cpu;
-};
-std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+PhaseTable phaseTable;
 
 void BM_CrystalPhases(benchmark::State& state)
 {
@@ -97,25 +94,9 @@ void BM_CrystalPhases(benchmark::State& state)
     }
     const int T = static_cast<int>(state.range(0));
     WarmUp(T);
-    FramePhaseRecorder recorder;
-    recorder.label = "T=" + std::to_string(T);
-    framePhaseRecorder = &recorder;
-    auto& rows = phaseTable[T];
-    rows.clear();
-    for (auto _ : state) {
-        recorder.BeginFrame();
+    TimePartPhases(state, phaseTable[T], "T=" + std::to_string(T), [&] {
         DrawMoment(T);
-        double wall = 0.0;
-        for (const FramePhase& p : recorder.Phases()) {
-            wall += p.wallSeconds;
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
-            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
-            it->second.wall.push_back(p.wallSeconds);
-            it->second.cpu.push_back(p.cpuSeconds);
-        }
-        state.SetIterationTime(wall);
-    }
-    framePhaseRecorder = nullptr;
+    });
 }
 
 // Crystal times of the worst windows (show time = T + 9): the intro (show 0..5 s is T -9..-4)
@@ -123,38 +104,6 @@ void BM_CrystalPhases(benchmark::State& state)
 #define CRYSTAL_TIMES ->Arg(-7)->Arg(-5)->Arg(12)->Arg(18)->Arg(22)->Arg(30)->Arg(35)->Arg(42)->Arg(52)
 BENCHMARK(BM_CrystalFrame) CRYSTAL_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CrystalPhases) CRYSTAL_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void PrintPhaseTable()
-{
-    if (phaseTable.empty()) return;
-    std::vector<std::string> names;   // in the order of the first time that shows them
-    for (const auto& [T, rows] : phaseTable)
-        for (const auto& row : rows)
-            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
-    std::printf("\nmedian milliseconds per phase, wall / CPU (all threads), by crystal time T (show time T + 9)\n");
-    std::printf("%-30s", "phase");
-    for (const auto& [T, rows] : phaseTable) std::printf(" %13s", ("T=" + std::to_string(T)).c_str());
-    std::printf("\n");
-    std::map<int, std::pair<double, double>> totals;
-    for (const std::string& name : names) {
-        std::printf("%-30s", name.c_str());
-        for (const auto& [T, rows] : phaseTable) {
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
-            if (it == rows.end()) {
-                std::printf(" %13s", "-");
-                continue;
-            }
-            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
-            totals[T].first += w;
-            totals[T].second += c;
-            std::printf(" %6.2f/%6.2f", w, c);
-        }
-        std::printf("\n");
-    }
-    std::printf("%-30s", "sum of phases");
-    for (const auto& [T, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
-    std::printf("\n");
-}
 
 } // namespace
 
@@ -164,6 +113,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintPhaseTable();
+    PrintPhaseTable(phaseTable, "by crystal time T (show time T + 9)", "T=", "phase");
     return 0;
 }

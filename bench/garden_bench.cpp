@@ -111,10 +111,7 @@ GARDEN_SLOW_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Per phase name (the scene's layers are marked one by one): the wall and CPU seconds of every
 // measured frame, for each garden time.
-struct PhaseSamples {
-    std::vector<double> wall, cpu;
-};
-std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+PhaseTable phaseTable;
 
 void BM_GardenPhases(benchmark::State& state)
 {
@@ -129,61 +126,14 @@ void BM_GardenPhases(benchmark::State& state)
         double step = 0.04;
         part->Draw(step, renderTarget, showContext, frameInput);
     }
-    FramePhaseRecorder recorder;
-    framePhaseRecorder = &recorder;
-    auto& rows = phaseTable[t];
-    rows.clear();
-    for (auto _ : state) {
-        recorder.BeginFrame();
+    TimePartPhases(state, phaseTable[t], "t=" + std::to_string(t), [&] {
         part->clockSum = t;
         double still = 0.0;
         part->Draw(still, renderTarget, showContext, frameInput);
-        double wall = 0.0;
-        for (const FramePhase& p : recorder.Phases()) {
-            wall += p.wallSeconds;
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
-            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
-            it->second.wall.push_back(p.wallSeconds);
-            it->second.cpu.push_back(p.cpuSeconds);
-        }
-        state.SetIterationTime(wall);
-    }
-    framePhaseRecorder = nullptr;
+    });
 }
 
 BENCHMARK(BM_GardenPhases) GARDEN_SLOW_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void PrintPhaseTable()
-{
-    if (phaseTable.empty()) return;
-    std::vector<std::string> names;  // in the order of the first time that shows them
-    for (const auto& [t, rows] : phaseTable)
-        for (const auto& row : rows)
-            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
-    std::printf("\nmedian milliseconds per phase, wall / CPU (all threads), by garden time t\n");
-    std::printf("%-30s", "phase");
-    for (const auto& [t, rows] : phaseTable) std::printf(" %13s", ("t=" + std::to_string(t)).c_str());
-    std::printf("\n");
-    std::map<int, std::pair<double, double>> totals;
-    for (const std::string& name : names) {
-        std::printf("%-30s", name.c_str());
-        for (const auto& [t, rows] : phaseTable) {
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
-            if (it == rows.end()) {
-                std::printf(" %13s", "-");
-                continue;
-            }
-            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
-            totals[t].first += w;
-            totals[t].second += c;
-            std::printf(" %6.2f/%6.2f", w, c);
-        }
-        std::printf("\n");
-    }
-    std::printf("%-30s", "sum of phases");
-    for (const auto& [t, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
-    std::printf("\n");
-}
 
 }  // namespace
 
@@ -193,6 +143,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintPhaseTable();
+    PrintPhaseTable(phaseTable, "by garden time t", "t=", "phase");
     return 0;
 }

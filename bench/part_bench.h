@@ -16,9 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Opens the offscreen window (titled title) with the show's frame, the outline font, the render
@@ -75,4 +79,72 @@ void TimePartFrames(benchmark::State& state, DrawFrame drawFrame)
     state.counters["scene_share"] = MedianOf(scene) / median;
     state.counters["glow_share"] = MedianOf(glow) / median;
     state.counters["composite_share"] = MedianOf(composite) / median;
+}
+
+// Per phase name, in the order the phases first appear: the wall and CPU seconds of every
+// measured frame. A table holds one set of rows per moment of the scene (its time, whole seconds).
+struct PhaseSamples {
+    std::vector<double> wall, cpu;
+};
+using PhaseRows = std::vector<std::pair<std::string, PhaseSamples>>;
+using PhaseTable = std::map<int, PhaseRows>;
+
+// Times drawFrame (the same moment each call) with every phase mark recorded into rows; the
+// recorder finishes the GL work at each mark, and the iteration time is the phases' wall time.
+// label goes before the phase names of callgrind's dumps.
+template <typename DrawFrame>
+void TimePartPhases(benchmark::State& state, PhaseRows& rows, const std::string& label, DrawFrame drawFrame)
+{
+    FramePhaseRecorder recorder;
+    recorder.label = label;
+    framePhaseRecorder = &recorder;
+    rows.clear();
+    for (auto _ : state) {
+        recorder.BeginFrame();
+        drawFrame();
+        double wall = 0.0;
+        for (const FramePhase& p : recorder.Phases()) {
+            wall += p.wallSeconds;
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
+            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
+            it->second.wall.push_back(p.wallSeconds);
+            it->second.cpu.push_back(p.cpuSeconds);
+        }
+        state.SetIterationTime(wall);
+    }
+    framePhaseRecorder = nullptr;
+}
+
+// Prints the median wall / CPU milliseconds of every phase (rows named by rowName) at every moment
+// (columns headed moment + its time), then their sums; `by` says what the moments are.
+inline void PrintPhaseTable(const PhaseTable& table, const char* by, const char* moment, const char* rowName)
+{
+    if (table.empty()) return;
+    std::vector<std::string> names;  // in the order of the first moment that shows them
+    for (const auto& [t, rows] : table)
+        for (const auto& row : rows)
+            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
+    std::printf("\nmedian milliseconds per %s, wall / CPU (all threads), %s\n", rowName, by);
+    std::printf("%-32s", rowName);
+    for (const auto& [t, rows] : table) std::printf(" %13s", (moment + std::to_string(t)).c_str());
+    std::printf("\n");
+    std::map<int, std::pair<double, double>> totals;
+    for (const std::string& name : names) {
+        std::printf("%-32s", name.c_str());
+        for (const auto& [t, rows] : table) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
+            if (it == rows.end()) {
+                std::printf(" %13s", "-");
+                continue;
+            }
+            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
+            totals[t].first += w;
+            totals[t].second += c;
+            std::printf(" %6.2f/%6.2f", w, c);
+        }
+        std::printf("\n");
+    }
+    std::printf("%-32s", ("sum of " + std::string(rowName) + "s").c_str());
+    for (const auto& [t, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
+    std::printf("\n");
 }

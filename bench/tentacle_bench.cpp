@@ -118,10 +118,7 @@ BENCHMARK(BM_TentacleFrameUnmarked)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Per step name, the wall and CPU seconds of every measured frame, for each scene time.
-struct PhaseSamples {
-    std::vector<double> wall, cpu;
-};
-std::map<int, std::vector<std::pair<std::string, PhaseSamples>>> phaseTable;
+PhaseTable phaseTable;
 
 void BM_TentaclePhases(benchmark::State& state)
 {
@@ -136,27 +133,11 @@ void BM_TentaclePhases(benchmark::State& state)
         double step = 0.04 / 0.95;
         part->Draw(step, renderTarget, showContext, frameInput);
     }
-    FramePhaseRecorder recorder;
-    recorder.label = "T=" + std::to_string(T);
-    framePhaseRecorder = &recorder;
-    auto& rows = phaseTable[T];
-    rows.clear();
-    for (auto _ : state) {
-        recorder.BeginFrame();
+    TimePartPhases(state, phaseTable[T], "T=" + std::to_string(T), [&] {
         PlaceAt(T);
         double still = 0.0;
         part->Draw(still, renderTarget, showContext, frameInput);
-        double wall = 0.0;
-        for (const FramePhase& p : recorder.Phases()) {
-            wall += p.wallSeconds;
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == p.name; });
-            if (it == rows.end()) it = rows.insert(rows.end(), {p.name, {}});
-            it->second.wall.push_back(p.wallSeconds);
-            it->second.cpu.push_back(p.cpuSeconds);
-        }
-        state.SetIterationTime(wall);
-    }
-    framePhaseRecorder = nullptr;
+    });
 }
 
 // The slow stretch of the scene (show time ~ T + 282): tentacles on the walls, the first cut, the
@@ -164,38 +145,6 @@ void BM_TentaclePhases(benchmark::State& state)
 BENCHMARK(BM_TentaclePhases)
     ->Arg(5)->Arg(10)->Arg(16)->Arg(20)->Arg(25)->Arg(30)->Arg(36)->Arg(43)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-void PrintPhaseTable()
-{
-    if (phaseTable.empty()) return;
-    std::vector<std::string> names;  // in the order of the first time that shows them
-    for (const auto& [T, rows] : phaseTable)
-        for (const auto& row : rows)
-            if (std::find(names.begin(), names.end(), row.first) == names.end()) names.push_back(row.first);
-    std::printf("\nmedian milliseconds per step, wall / CPU (all threads), by scene time T (show ~ T + 282)\n");
-    std::printf("%-32s", "step");
-    for (const auto& [T, rows] : phaseTable) std::printf(" %13s", ("T=" + std::to_string(T)).c_str());
-    std::printf("\n");
-    std::map<int, std::pair<double, double>> totals;
-    for (const std::string& name : names) {
-        std::printf("%-32s", name.c_str());
-        for (const auto& [T, rows] : phaseTable) {
-            auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == name; });
-            if (it == rows.end()) {
-                std::printf(" %13s", "-");
-                continue;
-            }
-            const double w = 1000.0 * MedianOf(it->second.wall), c = 1000.0 * MedianOf(it->second.cpu);
-            totals[T].first += w;
-            totals[T].second += c;
-            std::printf(" %6.2f/%6.2f", w, c);
-        }
-        std::printf("\n");
-    }
-    std::printf("%-32s", "sum of steps");
-    for (const auto& [T, total] : totals) std::printf(" %6.2f/%6.2f", total.first, total.second);
-    std::printf("\n");
-}
 
 }  // namespace
 
@@ -205,6 +154,6 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintPhaseTable();
+    PrintPhaseTable(phaseTable, "by scene time T (show ~ T + 282)", "T=", "step");
     return 0;
 }
