@@ -6,10 +6,6 @@
 #include "render/texture_slots.h"
 
 
-namespace {
-
-// Keeps only the translation (and fourth row) of the modelview matrix, so whatever is drawn next
-// sits at the current origin's eye-space position, facing the viewer, unrotated and unscaled.
 void StripModelViewRotation()
 {
     GLfloat m[16];
@@ -20,6 +16,8 @@ void StripModelViewRotation()
     m[8] = 0.0f, m[9] = 0.0f, m[10] = 1.0f;
     glLoadMatrixf(m);
 }
+
+namespace {
 
 // The unit quad (-1..1) with texture coordinates s0..s1 x t0..t1.
 void EmitQuad(float s0, float t0, float s1, float t1)

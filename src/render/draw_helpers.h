@@ -12,6 +12,10 @@
 
 struct RenderContext;
 
+// Keeps only the translation (and fourth row) of the modelview matrix, so whatever is drawn next
+// sits at the current origin's eye-space position, facing the viewer, unrotated and unscaled.
+void StripModelViewRotation();
+
 // Camera-facing quad at the current origin, rotated by angle about the view axis, texture
 // coordinates 0..1. Any rotation and scale of the modelview matrix are dropped.
 void DrawBillboard(double angle, double halfX, double halfY);

@@ -230,15 +230,7 @@ void DrawZoomEcho(const ZoomEcho& echo, int sizeCode)
     }
 
     glPushMatrix();
-    {
-        // The placements read the modelview matrix with the rotation dropped, as the copies draw.
-        GLfloat m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        m[0] = 1.0f, m[1] = 0.0f, m[2] = 0.0f;
-        m[4] = 0.0f, m[5] = 1.0f, m[6] = 0.0f;
-        m[8] = 0.0f, m[9] = 0.0f, m[10] = 1.0f;
-        glLoadMatrixf(m);
-    }
+    StripModelViewRotation();  // the placements read the matrix the copies draw with
     const TextureRange range = ScreenQuadRange(sizeCode, screenQuadMode);
     CopyPlacement placements[kMaxEchoCopies];
     double largest = echo.scale[0];
