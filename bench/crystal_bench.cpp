@@ -35,13 +35,6 @@ bool SetUpShow()
     return true;
 }
 
-double Seconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
-}
-
 // Warms the glow trail up with a few frames leading to T, 1/25 s apart.
 void WarmUp(double T)
 {
@@ -50,13 +43,12 @@ void WarmUp(double T)
     for (int i = 0; i < 10; ++i) part->Draw(step, renderTarget, showContext, frameInput);
 }
 
-// Draws the moment T again (the clock is held), as the show would: ending with glFinish.
+// Draws the moment T again (the clock is held), as the show would.
 void DrawMoment(double T)
 {
     part->clockSum = T;
     double still = 0.0;
     part->Draw(still, renderTarget, showContext, frameInput);
-    glFinish();
 }
 
 void BM_CrystalFrame(benchmark::State& state)
@@ -68,18 +60,9 @@ void BM_CrystalFrame(benchmark::State& state)
     }
     const double T = static_cast<double>(state.range(0));
     WarmUp(T);
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        glFinish();
-        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    TimeUnmarkedFrames(state, [&] {
         DrawMoment(T);
-        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-        state.SetIterationTime(w);
-        wall.push_back(w);
-        cpu.push_back(c);
-    }
-    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
-    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);   // all threads
+    });
 }
 
 // Per phase name: the wall and CPU seconds of every measured frame, for each crystal time.

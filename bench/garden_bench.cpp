@@ -30,13 +30,6 @@ namespace {
 
 HangingGardenPart* part = nullptr;
 
-double Seconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
-
 bool SetUpShow()
 {
     if (!OpenBenchShow("garden bench")) return false;
@@ -44,6 +37,16 @@ bool SetUpShow()
     part->Load(showContext);
     handOverFlags.hangingActive = 1;
     return true;
+}
+
+// Warms the glow trail up with a few frames leading to garden time t, 1/25 s apart.
+void WarmUp(double t)
+{
+    part->clockSum = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
 }
 
 void BM_GardenFrame(benchmark::State& state)
@@ -54,12 +57,7 @@ void BM_GardenFrame(benchmark::State& state)
         return;
     }
     const double t = static_cast<double>(state.range(0));
-    // Warm the glow trail up with a few frames leading to t, about 1/25 s apart.
-    part->clockSum = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
+    WarmUp(t);
 
     TimePartFrames(state, [&] {
         part->clockSum = t;  // every frame shows the same moment
@@ -80,26 +78,12 @@ void BM_GardenFrameUnmarked(benchmark::State& state)
         return;
     }
     const double t = static_cast<double>(state.range(0));
-    part->clockSum = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        glFinish();
-        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    WarmUp(t);
+    TimeUnmarkedFrames(state, [&] {
         part->clockSum = t;
         double still = 0.0;
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-        state.SetIterationTime(w);
-        wall.push_back(w);
-        cpu.push_back(c);
-    }
-    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
-    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);
+    });
 }
 
 // Garden times inside the slowest real-time windows: show time 95, 110, 137, 148, 150, 164, 177
@@ -121,11 +105,7 @@ void BM_GardenPhases(benchmark::State& state)
         return;
     }
     const int t = static_cast<int>(state.range(0));
-    part->clockSum = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
+    WarmUp(t);
     TimePartPhases(state, phaseTable[t], "t=" + std::to_string(t), [&] {
         part->clockSum = t;
         double still = 0.0;

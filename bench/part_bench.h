@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -46,6 +47,34 @@ inline double MedianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+inline double ClockSeconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Times drawFrame (the same moment each call) as the show draws it, with no recorder listening,
+// so no phase mark finishes the GL work in between; reports the median wall and CPU (all threads)
+// milliseconds.
+template <typename DrawFrame>
+void TimeUnmarkedFrames(benchmark::State& state, DrawFrame drawFrame)
+{
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        glFinish();
+        const double w0 = ClockSeconds(CLOCK_MONOTONIC), c0 = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        drawFrame();
+        glFinish();
+        const double w = ClockSeconds(CLOCK_MONOTONIC) - w0, c = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+        state.SetIterationTime(w);
+        wall.push_back(w);
+        cpu.push_back(c);
+    }
+    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
+    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);
 }
 
 // drawFrame draws the same moment each time it is called (the caller resets the part's clock).

@@ -50,6 +50,16 @@ void PlaceAt(double T)
     part->shots.shotTime = shotTime - 7.0 * part->shots.shot;
 }
 
+// Warms the glow trails up with a few frames leading to T, 1/25 s apart.
+void WarmUp(double T)
+{
+    PlaceAt(T - 0.4);
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.04 / 0.95;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+}
+
 void BM_TentacleFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -58,12 +68,7 @@ void BM_TentacleFrame(benchmark::State& state)
         return;
     }
     const double T = static_cast<double>(state.range(0));
-    // Warm the glow trails up with a few frames leading to T, 1/25 s apart.
-    PlaceAt(T - 0.4);
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04 / 0.95;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
+    WarmUp(T);
 
     TimePartFrames(state, [&] {
         PlaceAt(T);  // every frame shows the same moment
@@ -73,13 +78,6 @@ void BM_TentacleFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_TentacleFrame)->Arg(5)->Arg(36)->Arg(54)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
-double Seconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-}
 
 // Whole frames with no recorder listening, so no phase mark finishes the GL work in between (the
 // marks change how llvmpipe batches the work).
@@ -91,26 +89,12 @@ void BM_TentacleFrameUnmarked(benchmark::State& state)
         return;
     }
     const double T = static_cast<double>(state.range(0));
-    PlaceAt(T - 0.4);
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04 / 0.95;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        glFinish();
-        const double w0 = Seconds(CLOCK_MONOTONIC), c0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    WarmUp(T);
+    TimeUnmarkedFrames(state, [&] {
         PlaceAt(T);
         double still = 0.0;
         part->Draw(still, renderTarget, showContext, frameInput);
-        glFinish();
-        const double w = Seconds(CLOCK_MONOTONIC) - w0, c = Seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
-        state.SetIterationTime(w);
-        wall.push_back(w);
-        cpu.push_back(c);
-    }
-    state.counters["median_ms"] = 1000.0 * MedianOf(wall);
-    state.counters["cpu_ms"] = 1000.0 * MedianOf(cpu);
+    });
 }
 
 BENCHMARK(BM_TentacleFrameUnmarked)
@@ -128,11 +112,7 @@ void BM_TentaclePhases(benchmark::State& state)
         return;
     }
     const int T = static_cast<int>(state.range(0));
-    PlaceAt(T - 0.4);
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.04 / 0.95;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
+    WarmUp(T);
     TimePartPhases(state, phaseTable[T], "T=" + std::to_string(T), [&] {
         PlaceAt(T);
         double still = 0.0;
