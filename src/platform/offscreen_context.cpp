@@ -55,6 +55,9 @@ bool CreateOffscreenContext(OffscreenContext& o, int width, int height)
     glViewport(0, 0, width, height);
 
     SDL_GL_MakeCurrent(window, windowContext);
+    // Framebuffer objects belong to the context that made them: nothing of an earlier context
+    // made in this object (its corner frame) may be bound in the new one.
+    o = OffscreenContext{};
     o.window = window;
     o.context = context;
     o.windowContext = windowContext;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/show_context.h"
+#include "platform/offscreen_context.h"
 #include "support/gl_fixture.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
@@ -243,6 +244,25 @@ TEST_F(PassesTest, GlowWithAlphaZeroOnlyShrinksAndBlurs)
     EXPECT_EQ(GlowTexel(64, 64), (Rgba{200, 100, 50, 255}));
     EXPECT_LT(GlowTexel(2, 64)[0], 200);
     EXPECT_GT(GlowTexel(2, 64)[0], 0);
+}
+
+TEST_F(PassesTest, AnOffscreenContextMadeAgainStartsWithoutTheEarlierCornerFrame)
+{
+    // Frame objects belong to the context (share group) that made them. Made again in the same
+    // object, for another window context as each part's own set-up in one process does, the new
+    // context must make its own corner frame, not bind a name it never made.
+    OffscreenContext offscreen;
+    ASSERT_TRUE(CreateOffscreenContext(offscreen, 256, 256));
+    MakeOffscreenCurrent(offscreen);
+    BindOffscreenCorner(offscreen, 64);
+    MakeWindowCurrent(offscreen);
+    ASSERT_TRUE(CreateOffscreenContext(offscreen, 256, 256));
+    EXPECT_EQ(offscreen.cornerFramebuffer, 0u);
+    MakeOffscreenCurrent(offscreen);
+    BindOffscreenCorner(offscreen, 64);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    MakeWindowCurrent(offscreen);
 }
 
 TEST_F(PassesTest, NoIterationsLeaveThePlainMix)
