@@ -6,8 +6,10 @@
 #include "parts/blob_layer.h"
 
 #include "core/show_context.h"
+#include "mesh/mesh_source.h"
 #include "mesh/model_renderer.h"
 #include "parts/blob_part.h"
+#include "parts/blob_view.h"
 #include "parts/sprite_footprint.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
@@ -20,9 +22,13 @@
 #include "render/texture_slots.h"
 #include "render/vec3.h"
 
+#include <GL/glu.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -275,6 +281,64 @@ void DrawSparkle(const SpriteFootprint& footprint)
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The box around each mesh's points of a model, in the mesh's own coordinates.
+std::vector<std::pair<Vec3, Vec3>> MeshBoxes(const MeshSource& model)
+{
+    std::vector<std::pair<Vec3, Vec3>> boxes;
+    for (int j = 0; j < model.MeshCount(); ++j) {
+        Vec3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+        for (const Float3& p : model.GetMesh(j).positions) {
+            lo = Vec3(std::min(lo.x, p[0]), std::min(lo.y, p[1]), std::min(lo.z, p[2]));
+            hi = Vec3(std::max(hi.x, p[0]), std::max(hi.y, p[1]), std::max(hi.z, p[2]));
+        }
+        boxes.emplace_back(lo, hi);
+    }
+    return boxes;
+}
+
+// The camera's projection times its view, as the model draw hands it to the vertex stage.
+ClipMatrix CameraViewProjection(const ShowContext& context)
+{
+    GLfloat projection[16], view[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const CameraRecord& c = context.camera;
+    gluLookAt(c.eye.x, c.eye.y, c.eye.z, c.target.x, c.target.y, c.target.z, c.up.x, c.up.y, c.up.z);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    glPopMatrix();
+    ClipMatrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return MultiplyClip(MultiplyClip(identity, projection), view);
+}
+
+// True when no triangle of the meshes the statue in the model transform draws can reach the
+// frame: with the object matrix the model draw builds for each mesh (on the texture stack, as it
+// does), the mesh's box lies wholly beyond a clip plane.
+bool StatueOutOfView(const ShowContext& context, const ClipMatrix& viewProjection,
+                     const std::vector<std::pair<Vec3, Vec3>>& boxes, int onlyMesh)
+{
+    const ModelTransform& mt = context.modelTransform;
+    const MeshSource& model = context.modelSlots[kStatueModel].reader;
+    for (int j = 0; j < model.MeshCount(); ++j) {
+        if (onlyMesh != -1 && onlyMesh != j) continue;
+        GLfloat object[16];
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
+        glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
+        if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
+        MultiplyNodeAnimation(model, j, context.modelTime);
+        glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
+        glGetFloatv(GL_TEXTURE_MATRIX, object);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        if (!BoxOutsideView(MultiplyClip(viewProjection, object), boxes[j].first, boxes[j].second)) return false;
+    }
+    return true;
+}
+
 // Second phase: twenty statues rising on small circles in front of the houses, each building up
 // from its feet, some with plinth and sickle; a pair of dark strings above each and a sparkle at
 // its head.
@@ -287,6 +351,8 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
     glEnable(GL_DEPTH_TEST);
     SeedRandom(3000);
     const double circling = EaseCurve(Max0((T - 22.0) * 0.05), 1.0);
+    const ClipMatrix viewProjection = CameraViewProjection(context);
+    const std::vector<std::pair<Vec3, Vec3>> boxes = MeshBoxes(context.modelSlots[kStatueModel].reader);
     for (int k = 0; k < kBlobStatues; ++k) {
         const double x0 = 0.3 * Random01() + 0.03;
         const double b = circling * x0 * 4.0 * T * 0.44 + k * kPi / 2.0;
@@ -303,8 +369,11 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
         glColor3f(colour.x, colour.y, colour.z);
         context.drawFraction = static_cast<float>(StatueDrawFraction(T));
         context.onlyMesh = Random01() < 0.3 ? -1 : 0;  // most show only the figure
-        DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot, kStatueProgram, context.camera,
-                          context.lightCamera, context.modelTime);
+        // A statue wholly outside the view adds nothing, yet its triangles would cost their way
+        // through the vertex stage and set-up.
+        if (!StatueOutOfView(context, viewProjection, boxes, context.onlyMesh))
+            DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot, kStatueProgram, context.camera,
+                              context.lightCamera, context.modelTime);
         context.drawFraction = 1.0f;
         context.onlyMesh = -1;
     }
