@@ -497,35 +497,45 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
         int flatRows = 0;
         while (flatRows < 100 && 0.01 * flatRows < B) ++flatRows;
         const RowRange hidden = eye ? StripRowsHiddenByPanel(*eye, z, z + 0.5, flatRows) : RowRange{0, 0};
-        // Rows first+1 .. last-1 are left out: the quads between first and last are not drawn.
-        bool open = false;
+        double qx[100], qy[100];
         for (int j = 0; j < 100; ++j) {
-            if (hidden.first < hidden.last && j > hidden.first && j < hidden.last) continue;
-            if (!open) {
-                glBegin(GL_QUAD_STRIP);
-                open = true;
-            }
             const double A = 0.01 * j;
-            double qx, qy;
             if (A < B) {
-                qx = 10.0 * A;
-                qy = 0.0;
+                qx[j] = 10.0 * A;
+                qy[j] = 0.0;
             } else {
                 const double theta = kPi - 16.0 * (A - B);
                 const double rho = 2.0 * v * (1.0 - (A - B));
-                qx = 10.0 * B + rho * std::sin(theta);
-                qy = rho * std::cos(theta) + 2.0 * v;
-            }
-            glTexCoord2d(ss * r, st * A);
-            glVertex3d(qx, qy, z);
-            glTexCoord2d(ss * (r + 0.05), st * A);
-            glVertex3d(qx, qy, z + 0.5);
-            if (hidden.first < hidden.last && j == hidden.first) {
-                glEnd();
-                open = false;
+                qx[j] = 10.0 * B + rho * std::sin(theta);
+                qy[j] = rho * std::cos(theta) + 2.0 * v;
             }
         }
-        if (open) glEnd();
+        // Quad q joins rows q and q + 1. Left out: the quads between rows first and last, which
+        // the panel hides, and quads whose two rows are the same two points (a strip not yet
+        // peeling, or its curl rolled up to nothing): they have no area and so no pixels. The
+        // quads drawn keep their vertices, in runs of one quad strip each.
+        const auto drawn = [&](int q) {
+            if (hidden.first < hidden.last && q >= hidden.first && q < hidden.last) return false;
+            return qx[q] != qx[q + 1] || qy[q] != qy[q + 1];
+        };
+        for (int q = 0; q < 99;) {
+            if (!drawn(q)) {
+                ++q;
+                continue;
+            }
+            int end = q;  // the run is quads q..end
+            while (end + 1 < 99 && drawn(end + 1)) ++end;
+            glBegin(GL_QUAD_STRIP);
+            for (int j = q; j <= end + 1; ++j) {
+                const double A = 0.01 * j;
+                glTexCoord2d(ss * r, st * A);
+                glVertex3d(qx[j], qy[j], z);
+                glTexCoord2d(ss * (r + 0.05), st * A);
+                glVertex3d(qx[j], qy[j], z + 0.5);
+            }
+            glEnd();
+            q = end + 1;
+        }
     }
     glPopMatrix();
 }

@@ -32,9 +32,9 @@ void DrawWallPanel(bool textured = true);
 
 // Twenty strips over the panel with the bound texture, each curling upward from a random point
 // (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
-// draws of the random sequence per strip. eye: the viewer in the panel's own frame, or nullptr;
-// given, the flat pieces of strips that the panel quad (drawn before them) provably hides from
-// it are left out. The pieces drawn are the same quads with the same vertices.
+// draws of the random sequence per strip. Quads without area are left out; eye: the viewer in the
+// panel's own frame, or nullptr; given, the flat pieces of strips that the panel quad (drawn
+// before them) provably hides from it are left out too. The quads drawn keep their vertices.
 void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr);
 
 // Of the flat strip between z0 and z1 (at y = 0, x = 10 A for A in the rows 0.01 j), the rows
