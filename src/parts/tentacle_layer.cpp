@@ -447,30 +447,20 @@ Vec3 EyeInCurrentFrame()
                 static_cast<float>(-(n[8] * x + n[9] * y + n[10] * z)));
 }
 
-RowRange StripRowsHiddenByPanel(const Vec3& eye, double z0, double z1, int flatRows)
+bool PanelHidesPoint(const Vec3& eye, double x, double y, double z)
 {
-    const RowRange none{0, 0};
-    // From below, a line of sight to a strip point p (y = 0) crosses the panel's plane at
-    // p + e (eye - p), e = 0.02 / -eye.y: if that point is inside the panel, the panel (drawn
-    // first, writing depth) is in front of p there. Margins keep clear of the panel's edges.
-    if (eye.y > -0.1f) return none;
-    const double e = 0.02 / -static_cast<double>(eye.y);
+    // From below, the line of sight to p crosses the panel's plane at p + e (eye - p),
+    // e = (p.y + 0.02) / (p.y - eye.y): if that point is inside the panel, the panel (drawn first,
+    // writing depth) is in front of p there. Margins keep clear of the panel's edges.
+    if (eye.y > -0.1f || y < 0.0) return false;
+    const double e = (y + 0.02) / (y - static_cast<double>(eye.y));
+    const double cx = x + e * (eye.x - x), cz = z + e * (eye.z - z);
     const double margin = 0.05;
-    const auto across = [&](double v, double c) { return v + e * (c - v); };
-    if (across(z0, eye.z) < -5.0 + margin || across(z1, eye.z) > 5.0 - margin) return none;
-    // Rows j whose quad (x from 0.1 j to 0.1 (j + 1)) is flat and crosses inside 0..10 in x.
-    int first = 0;
-    while (first < flatRows - 1 && across(0.1 * first, eye.x) < margin) ++first;
-    int last = first;
-    while (last + 1 < flatRows && across(0.1 * (last + 1), eye.x) <= 10.0 - margin) ++last;
-    if (last <= first) return none;
-    // Far away the two planes 0.02 apart can meet in one depth value; keep within 27 units.
-    for (double x : {0.1 * first, 0.1 * last})
-        for (double z : {z0, z1}) {
-            const double dx = x - eye.x, dy = eye.y, dz = z - eye.z;
-            if (dx * dx + dy * dy + dz * dz > 27.0 * 27.0) return none;
-        }
-    return {first, last};
+    if (cx < margin || cx > 10.0 - margin || cz < -5.0 + margin || cz > 5.0 - margin) return false;
+    // Far away the panel and a point just above it can meet in one depth value; keep within 27
+    // units (the planes 0.02 apart are then at least 2.8 steps of a 24-bit depth buffer apart).
+    const double dx = x - eye.x, dy = y - eye.y, dz = z - eye.z;
+    return dx * dx + dy * dy + dz * dz <= 27.0 * 27.0;
 }
 
 void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
@@ -494,9 +484,6 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
         const double B = peel * (4.0 * Random01() + 0.5);  // where the strip starts to curl
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         const double z = 0.5 * i - 5.0;
-        int flatRows = 0;
-        while (flatRows < 100 && 0.01 * flatRows < B) ++flatRows;
-        const RowRange hidden = eye ? StripRowsHiddenByPanel(*eye, z, z + 0.5, flatRows) : RowRange{0, 0};
         double qx[100], qy[100];
         for (int j = 0; j < 100; ++j) {
             const double A = 0.01 * j;
@@ -510,12 +497,15 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
                 qy[j] = rho * std::cos(theta) + 2.0 * v;
             }
         }
-        // Quad q joins rows q and q + 1. Left out: the quads between rows first and last, which
-        // the panel hides, and quads whose two rows are the same two points (a strip not yet
-        // peeling, or its curl rolled up to nothing): they have no area and so no pixels. The
-        // quads drawn keep their vertices, in runs of one quad strip each.
+        // Quad q joins rows q and q + 1. Left out: quads whose two rows are the same two points (a
+        // strip not yet peeling, or its curl rolled up to nothing), which have no area and so no
+        // pixels, and quads the panel hides. The quads drawn keep their vertices, in runs of one
+        // quad strip each.
+        bool rowHidden[100];
+        for (int j = 0; j < 100; ++j)
+            rowHidden[j] = eye && PanelHidesPoint(*eye, qx[j], qy[j], z) && PanelHidesPoint(*eye, qx[j], qy[j], z + 0.5);
         const auto drawn = [&](int q) {
-            if (hidden.first < hidden.last && q >= hidden.first && q < hidden.last) return false;
+            if (rowHidden[q] && rowHidden[q + 1]) return false;
             return qx[q] != qx[q + 1] || qy[q] != qy[q + 1];
         };
         for (int q = 0; q < 99;) {

@@ -33,19 +33,16 @@ void DrawWallPanel(bool textured = true);
 // Twenty strips over the panel with the bound texture, each curling upward from a random point
 // (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
 // draws of the random sequence per strip. Quads without area are left out; eye: the viewer in the
-// panel's own frame, or nullptr; given, the flat pieces of strips that the panel quad (drawn
-// before them) provably hides from it are left out too. The quads drawn keep their vertices.
+// panel's own frame, or nullptr; given, the quads that the panel quad (drawn before them)
+// provably hides from it are left out too. The quads drawn keep their vertices.
 void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr);
 
-// Of the flat strip between z0 and z1 (at y = 0, x = 10 A for A in the rows 0.01 j), the rows
-// [first, last) whose pieces the panel quad at y = -0.02 (x 0..10, z -5..5) hides from the viewer
-// at eye (panel frame): seen from below the panel, well inside its outline and near enough for the
-// depth buffer to tell the two planes apart. flatRows: the rows 0..flatRows-1 lie flat. Empty
-// (first == last) when nothing is provably hidden.
-struct RowRange {
-    int first, last;
-};
-RowRange StripRowsHiddenByPanel(const Vec3& eye, double z0, double z1, int flatRows);
+// Whether the panel quad at y = -0.02 (x 0..10, z -5..5), drawn before the strips with depth test
+// and depth writes, hides the strip point (x, y >= 0, z) from the viewer at eye (panel frame): seen
+// from below the panel, the line of sight crosses it well inside its outline, near enough for the
+// depth buffer to tell the two apart. The points it hides form a convex set, so a quad whose four
+// corners are hidden is hidden whole.
+bool PanelHidesPoint(const Vec3& eye, double x, double y, double z);
 
 // The viewer (the origin of view space) in the frame the modelview matrix places.
 Vec3 EyeInCurrentFrame();

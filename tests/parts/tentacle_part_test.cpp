@@ -224,6 +224,7 @@ TEST(TentacleStrips, PiecesLeftOutAreOnlyThoseThePanelHides)
         {Vec3(-4, -3, 3), 2.0, true},       // below, off to a corner: edges show past the panel
         {Vec3(12, -0.5f, -2), 2.0, true},   // below, grazing
         {Vec3(5, -4, 1), 0.4, true},        // below, strips partly curled over the edge
+        {Vec3(3, -2, -1), 0.15, true},      // below, curls standing high over the panel
         {Vec3(5, -30, 0), 2.0, false},      // below but far: depth too coarse to rely on
         {Vec3(5, 6, 0), 0.4, false},        // above: the strips are in front
     };
@@ -253,13 +254,8 @@ TEST(TentacleStrips, PiecesLeftOutAreOnlyThoseThePanelHides)
             EXPECT_NEAR(eye.x, c.eye.x, 1e-3);
             EXPECT_NEAR(eye.y, c.eye.y, 1e-3);
             EXPECT_NEAR(eye.z, c.eye.z, 1e-3);
-            *leftOut = false;
-            for (int i = 0; i < 20 && withEye; ++i) {
-                int flat = 0;
-                while (flat < 100 && 0.01 * flat < c.peel * 0.5) ++flat;  // at least this flat
-                const RowRange r = StripRowsHiddenByPanel(eye, 0.5 * i - 5.0, 0.5 * i - 4.5, flat);
-                *leftOut = *leftOut || r.last > r.first + 1;
-            }
+            // A flat piece in the middle of the panel, hidden or not.
+            *leftOut = withEye && PanelHidesPoint(eye, 4.0, 0.0, -0.5) && PanelHidesPoint(eye, 6.0, 0.0, 0.5);
             SeedRandom(45400);
             PeelStrips(true, c.peel, 30.0, withEye ? &eye : nullptr);
             glFinish();
