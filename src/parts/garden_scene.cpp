@@ -609,6 +609,10 @@ void DrawStrands(double T, double G)
     glDisable(GL_TEXTURE_2D);
     DiscardRandom(3);
     const double e = Clamp((T - 85.0) * 0.4);
+    // Before a set grows (G = 0) and once it has shrunk away (G < 0) every strand collapses onto
+    // one line (no sag, no curl: x = 10 k - 5, y = 0 along its whole length), so its quads have no
+    // area and cover no pixel; only the strands' draws and colours are kept then.
+    const bool collapsed = !(G > 0.0);
     for (int q = 0; q < 40; ++q) {
         DiscardRandom(3);
         const double k = G * (4.0 * Random01() + 0.5);
@@ -617,6 +621,7 @@ void DrawStrands(double T, double G)
         glColor3f(colour.x, colour.y, colour.z);
         const double A = (q - 20) * 0.05;
         const double z = 0.25 * q - 5.0;
+        if (collapsed) continue;
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i < 100; ++i) {
             const double H = 0.01 * i, D = (i - 50) * 0.02;
