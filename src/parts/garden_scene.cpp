@@ -13,7 +13,6 @@
 #include "parts/garden_text.h"
 #include "parts/garden_timing.h"
 #include "parts/hanging_garden_part.h"
-#include "parts/sprite_footprint.h"
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
@@ -107,73 +106,6 @@ void SetUp(ShowContext& context, double t)
     SeedRandom(40200);
 }
 
-// ---- glows: additive billboards of the soft sprite in slot 110 ---------------------------------
-
-// Where the glow sprite can add light under the current colour. A texel v (0..255) adds
-// v * c of a step to a channel of colour c, which rounds to nothing below half a step; the
-// footprint keeps the texels at or above the lowest that can (0.45 of a step leaves a margin for
-// the rasteriser's arithmetic).
-const SpriteFootprint& GlowFootprint(GlowSprite& glow)
-{
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    const double c = Clamp(std::max({colour[0], colour[1], colour[2]}));
-    const int threshold = c > 0.0 ? static_cast<int>(std::clamp(std::ceil(0.45 / c), 1.0, 255.0)) : 255;
-    auto found = glow.footprints.find(threshold);
-    if (found == glow.footprints.end())
-        found = glow.footprints
-                    .emplace(threshold, MeasureSpriteFootprint(glow.rgb.data(), glow.width, glow.height, threshold))
-                    .first;
-    return found->second;
-}
-
-// A glow billboard (upright or facing, half-size halfX x halfY) at the current origin, added with
-// the current colour. The sprite is black towards its edges and the big glows cover much of the
-// screen, so the quad is drawn once per band of rows, scissored to where the sprite can add
-// light: every pixel gets the same fragment as from the whole quad, or none where that adds
-// nothing. A quad not wholly between the near and far planes is drawn whole.
-void DrawGlow(GlowSprite& glow, double halfX, double halfY, bool upright)
-{
-    constexpr int kBands = 16;
-    const auto draw = [&] {
-        glPushMatrix();
-        if (upright)
-            DrawBillboardUpright(halfX, halfY);
-        else
-            DrawBillboard(0.0, halfX, halfY);
-        glPopMatrix();
-    };
-    GLfloat m[16], p[16];
-    GLint viewport[4];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    glGetFloatv(GL_PROJECTION_MATRIX, p);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    // The billboard keeps only the translation: its corners lie at the eye-space centre +- half
-    // in x and y. A projection other than a plain perspective (or a projective modelview) could
-    // shear the quad on screen; such a quad is drawn whole.
-    const bool plain = m[3] == 0 && m[7] == 0 && m[11] == 0 && m[15] == 1 && p[1] == 0 && p[2] == 0 && p[3] == 0 &&
-                       p[4] == 0 && p[6] == 0 && p[7] == 0 && p[12] == 0 && p[13] == 0 && p[11] == -1 && p[15] == 0;
-    const double w = -double(m[14]);  // clip w of the quad's plane
-    const double depth = (double(p[10]) * m[14] + p[14]) / w;
-    if (glow.width <= 0 || !plain || !(w > 0) || !(std::fabs(depth) < 0.999)) {
-        draw();
-        return;
-    }
-    auto windowX = [&](double x) { return (double(p[0]) * x + double(p[8]) * m[14]) / w * 0.5 * viewport[2]; };
-    auto windowY = [&](double y) { return (double(p[5]) * y + double(p[9]) * m[14]) / w * 0.5 * viewport[3]; };
-    const double x0 = windowX(m[12] - halfX) + 0.5 * viewport[2], x1 = windowX(m[12] + halfX) + 0.5 * viewport[2];
-    const double y0 = windowY(m[13] - halfY) + 0.5 * viewport[3], y1 = windowY(m[13] + halfY) + 0.5 * viewport[3];
-    const std::vector<ScissorRect> bands =
-        SpriteBands(GlowFootprint(glow), x0, x1, y0, y1, viewport[2], viewport[3], kBands);
-    if (bands.empty()) return;
-    glEnable(GL_SCISSOR_TEST);
-    for (const ScissorRect& band : bands) {
-        glScissor(viewport[0] + band.x, viewport[1] + band.y, band.width, band.height);
-        draw();
-    }
-    glDisable(GL_SCISSOR_TEST);
-}
-
 // ---- layer 2: night sky and fish backdrop ------------------------------------------------------
 
 void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
@@ -222,7 +154,7 @@ void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
 
 // ---- layer 3: rising ribbons -------------------------------------------------------------------
 
-void DrawRibbons(ShowContext& context, HangingGardenPart& part, double t)
+void DrawRibbons(ShowContext& context, const HangingGardenPart& part, double t)
 {
     if (t > 107.0) {
         const double A = Clamp((t - 107.0) * 0.7);
@@ -276,7 +208,7 @@ void DrawRibbons(ShowContext& context, HangingGardenPart& part, double t)
             glColor3d(0.08 * A, 0.05 * A, 0.04 * A);
             glPushMatrix();
             glTranslatef(brightEnd.x, brightEnd.y, brightEnd.z);
-            DrawGlow(part.glow, 1.6, 1.6, true);
+            DrawBillboardUpright(1.6, 1.6);
             glPopMatrix();
         }
         glPopMatrix();
@@ -288,7 +220,7 @@ void DrawRibbons(ShowContext& context, HangingGardenPart& part, double t)
 // ---- layers 4 and 5: moons with eclipses -------------------------------------------------------
 
 // One moon at P: the moon, the black disc sliding across it by (x, y), and two glows at the disc.
-void DrawMoon(const ShowContext& context, GlowSprite& sprite, const Vec3& P, double moonHalf, double discHalf, double discAlpha, double x,
+void DrawMoon(const ShowContext& context, const Vec3& P, double moonHalf, double discHalf, double discAlpha, double x,
               double y, const double glowColour[4], double glowBig, double glowSmall)
 {
     glEnable(GL_DEPTH_TEST);
@@ -315,7 +247,7 @@ void DrawMoon(const ShowContext& context, GlowSprite& sprite, const Vec3& P, dou
     for (double half : {glowBig, glowSmall}) {
         glPushMatrix();
         glTranslated(P.x + x, P.y + y, P.z);
-        DrawGlow(sprite, half, half, true);
+        DrawBillboardUpright(half, half);
         glPopMatrix();
     }
 }
@@ -337,7 +269,7 @@ double MoonDepth(int i, double nearOthers)
 }
 
 // Fifteen orange moons, appearing one by one, each eclipsed as it comes.
-void DrawFirstMoons(const ShowContext& context, GlowSprite& sprite, double t)
+void DrawFirstMoons(const ShowContext& context, double t)
 {
     if (!(t > 0.3 && t < 24.0)) return;
     for (int i = 8; i <= 22; ++i) {
@@ -361,13 +293,13 @@ void DrawFirstMoons(const ShowContext& context, GlowSprite& sprite, double t)
         SeedRandom(SeedFromTime(E * 100000.0));
         const double v = (0.11 * Random01() + 1.0) * 0.52 * EclipseGlow(E) * alpha;
         const double glow[4] = {v, 0.9 * v, 0.8 * v, 1.0};
-        DrawMoon(context, sprite, P, 3.4 * U, 3.6 * U, 1.0, x, x * slope * 0.5, glow, 7.5 * U, 1.5 * U);
+        DrawMoon(context, P, 3.4 * U, 3.6 * U, 1.0, x, x * slope * 0.5, glow, 7.5 * U, 1.5 * U);
         glPopMatrix();
     }
 }
 
 // Twenty-two pale moons further out that turn orange and lose their eclipses one by one.
-void DrawSecondMoons(const ShowContext& context, GlowSprite& sprite, double t)
+void DrawSecondMoons(const ShowContext& context, double t)
 {
     if (!(t > 24.0 && t < 56.0)) return;
     for (int i = 1; i <= 22; ++i) {
@@ -391,7 +323,7 @@ void DrawSecondMoons(const ShowContext& context, GlowSprite& sprite, double t)
         SeedRandom(SeedFromTime(E * 100000.0));
         const double v = (0.31 * Random01() + 1.0) * 0.42 * EclipseGlow(E);
         const double glow[4] = {v * A * C[0], v * A * C[1], v * A * C[2], A};
-        DrawMoon(context, sprite, P, 0.85, 0.9, B, x, x * slope * 0.5, glow, 2.875, 0.875);
+        DrawMoon(context, P, 0.85, 0.9, B, x, x * slope * 0.5, glow, 2.875, 0.875);
         glPopMatrix();
     }
 }
@@ -616,7 +548,7 @@ Petal NextPetal(double t)
     return p;
 }
 
-void DrawPetals(ShowContext& context, GlowSprite& glow, double t)
+void DrawPetals(ShowContext& context, double t)
 {
     if (!(t > 50.0 && t < 100.0)) return;
     ResetDrawState();
@@ -659,7 +591,7 @@ void DrawPetals(ShowContext& context, GlowSprite& glow, double t)
             if (k % 20 != 0) continue;
             glPushMatrix();
             glTranslatef(p.centre.x, p.centre.y, p.centre.z);
-            DrawGlow(glow, 9.0, 9.0, false);
+            DrawBillboard(0.0, 9.0, 9.0);
             glPopMatrix();
         }
     }
@@ -912,12 +844,12 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
     MarkFramePhase("scene: sky, backdrop");
     DrawRibbons(context, part, t);
     MarkFramePhase("scene: ribbons");
-    DrawFirstMoons(context, part.glow, t);
+    DrawFirstMoons(context, t);
     glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_FALSE);
     MoonState();
     MarkFramePhase("scene: first moons");
-    DrawSecondMoons(context, part.glow, t);
+    DrawSecondMoons(context, t);
     glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_FALSE);
     MarkFramePhase("scene: second moons");
@@ -928,7 +860,7 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
     MarkFramePhase("scene: threads, sphere points");
     DrawTextLines(context, t);
     MarkFramePhase("scene: text lines");
-    DrawPetals(context, part.glow, t);
+    DrawPetals(context, t);
     MarkFramePhase("scene: petals");
     DrawStrandsAndStems(context, t);
     MarkFramePhase("scene: strands, stems");

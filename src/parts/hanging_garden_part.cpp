@@ -91,23 +91,6 @@ HangingGardenPart* CreateHangingGardenPart()
 
 void HangingGardenPart::SetLocalTime(double& time) { localTime = time; }
 
-void HangingGardenPart::ReadGlowSprite(ShowContext& context)
-{
-    BindTextureSlot(context, 110);
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    glow = GlowSprite{};
-    glow.width = width;
-    glow.height = height;
-    glow.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, glow.rgb.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-}
-
 void HangingGardenPart::Load(ShowContext& context)
 {
     activeFrames = -1;
@@ -122,7 +105,6 @@ void HangingGardenPart::Load(ShowContext& context)
     const int blanks[4][2] = {{101, 128}, {103, 128}, {100, 1024}, {106, 1024}};
     for (const auto& blank : blanks) CreateClampedBlankTexture(context, blank[0], blank[1]);
     LoadTexture(context, "textures/blob41b.jpg", 110);
-    ReadGlowSprite(context);
     LoadTexture(context, "textures/focal.jpg", 111);
     LoadTexture(context, "textures/bird1.jpg", 112);
     LoadTexture(context, "textures/gradient12.jpg", 113);

@@ -4,8 +4,6 @@
 // and film grain; warms up the blob scene from t = 113.5 and hands over to it at 118.5.
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <vector>
 
 #include "core/frame_input.h"
@@ -13,16 +11,7 @@
 #include "core/show_part.h"
 #include "parts/garden_cloud.h"
 #include "parts/garden_timing.h"
-#include "parts/sprite_footprint.h"
 #include "render/vec3.h"
-
-// The soft glow sprite (texture slot 110) as loaded, three bytes a texel, and where it can add
-// light under a colour, by the lowest texel that can (measured on first use).
-struct GlowSprite {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    std::map<int, SpriteFootprint> footprints;
-};
 
 class HangingGardenPart final : public ShowPart {
 public:
@@ -30,8 +19,6 @@ public:
     void Draw(double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input) override;
     void Load(ShowContext& context) override;
     const char* ClassName() const override { return "HangingGardenPart"; }
-    // Reads the glow sprite back from texture slot 110 (after it is loaded).
-    void ReadGlowSprite(ShowContext& context);
     double LocalTime() const override { return localTime; }
 
     double localTime = 0.0;                 // t, seconds since the garden started
@@ -48,7 +35,6 @@ public:
     // The sphere layer's points as last computed (entries keep their values between frames).
     std::vector<GardenParticle> spherePoints;
     FrameInput input;  // copy of this frame's input
-    GlowSprite glow;   // the moons', petals' and ribbons' glow billboards
 };
 
 // The garden's scripted camera at its time t; pulse (the cloud's hit value of the previous frame)
