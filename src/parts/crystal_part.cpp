@@ -11,6 +11,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/glow_layers.h"
 #include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
@@ -290,23 +291,11 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     MarkFramePhase("composite: zoom blur");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    BindTextureSlot(context, 1);
     const double grey = 1.0 - Clamp((T - 58.5) * 0.3);
-    glColor3d(grey, grey, grey);
-    // A glow faded to black adds nothing: its screenful of fill is skipped.
-    if (grey > 0.0) {
-        glPushMatrix();
-        DrawBillboard(0.0, 1.3, 1.3);
-        glPopMatrix();
-    }
-    BindTextureSlot(context, 2);
     const double c = Clamp((T - 56.0) * 0.3);
-    glColor3d(0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c));
-    if (T >= 25.0 && c < 1.0) {
-        glPushMatrix();
-        DrawBillboard(0.0, 1.3, 1.3);
-        glPopMatrix();
-    }
+    // A glow faded to black adds nothing: its screenful of fill is skipped.
+    DrawGlowLayers(context, {1, grey, grey, grey, grey > 0.0},
+                   {2, 0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c), T >= 25.0 && c < 1.0}, 1.3);
     MarkFramePhase("composite: glow layers");
     SeedRandom(SeedFromTime(T * 10000000.0));
 }

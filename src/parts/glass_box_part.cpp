@@ -13,6 +13,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/glow_layers.h"
 #include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/render_target.h"
@@ -207,20 +208,9 @@ void GlassBoxPart::Compose(ShowContext& context, double t)
     DrawZoomEcho(copies, 800);
     glPopMatrix();
 
-    BindTextureSlot(context, kGlowSlotA);
     const double a = Clamp(t - 0.3);
-    glColor3d(a, a, a);
-    glPushMatrix();
-    DrawBillboard(0.0, 1.3, 1.3);
-    glPopMatrix();
-    BindTextureSlot(context, kGlowSlotB);
-    if (t > kTubeSectionTime) {
-        const double g = EaseCurve(Clamp((t - 33.0) * 0.1) - 1.05 * Clamp((t - 66.5) * 0.47), 2.0);
-        glColor3d(g, g, g);
-        glPushMatrix();
-        DrawBillboard(0.0, 1.3, 1.3);
-        glPopMatrix();
-    }
+    const double g = EaseCurve(Clamp((t - 33.0) * 0.1) - 1.05 * Clamp((t - 66.5) * 0.47), 2.0);
+    DrawGlowLayers(context, {kGlowSlotA, a, a, a}, {kGlowSlotB, g, g, g, t > kTubeSectionTime}, 1.3);
 
     DrawFilmOverlay(0.2 * Clamp(0.2 * t), 0.1, context);
 

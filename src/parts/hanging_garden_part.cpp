@@ -16,6 +16,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/glow_layers.h"
 #include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
@@ -195,21 +196,8 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     echo.red = echo.green = echo.blue = grey;
     for (int i = 0; i < n; ++i) echo.scale[i] = ((i - (n - 1) / 2.0) * 0.01 + 1.0) * 1.3;
     DrawZoomEcho(echo, 800);
-    BindTextureSlot(context, 101);
-    glColor3d(0.6, 0.6, 0.6);
-    if (t > 0.55) {
-        glPushMatrix();
-        DrawBillboard(0.0, 1.3, 1.3);
-        glPopMatrix();
-    }
-    BindTextureSlot(context, 103);
     const double g = (Clamp((t - 2.5) * 0.04) + Clamp((t - 46.0) * 0.23)) * (1.0 - Clamp((t - 114.0) * 0.3));
-    glColor3d(0.6 * g, 0.6 * g, 0.6 * g);
-    if (g > 0.001) {
-        glPushMatrix();
-        DrawBillboard(0.0, 1.3, 1.3);
-        glPopMatrix();
-    }
+    DrawGlowLayers(context, {101, 0.6, 0.6, 0.6, t > 0.55}, {103, 0.6 * g, 0.6 * g, 0.6 * g, g > 0.001}, 1.3);
 
     SeedRandom(SeedFromTime(t * 1e9));
     DrawFilmOverlay((Clamp(0.3 * t) - Clamp((t - 115.0) * 0.3)) * 0.2 + 4.0 * cloud.pulse, 0.1, context);

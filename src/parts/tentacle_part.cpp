@@ -11,6 +11,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/glow_layers.h"
 #include "render/frame_phases.h"
 #include "render/passes.h"
 #include "render/random.h"
@@ -240,19 +241,9 @@ void TentaclePart::Compose(ShowContext& context, RenderTarget& target, double T)
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    BindTextureSlot(context, mainGlowSlot);
     const double v = MainGlowLevel(T);
-    glColor3d(v / 2, v / 2, v / 2);
-    glPushMatrix();
-    DrawBillboard(0.0, 1.3, 1.3);
-    glPopMatrix();
-
-    BindTextureSlot(context, kCircularGlowSlot);
     const double g = CircularGlowLevel(T);
-    glColor3d(g, g, g * CircularGlowBlue(T));
-    glPushMatrix();
-    DrawBillboard(0.0, 1.3, 1.3);
-    glPopMatrix();
+    DrawGlowLayers(context, {mainGlowSlot, v / 2, v / 2, v / 2}, {kCircularGlowSlot, g, g, g * CircularGlowBlue(T)}, 1.3);
 
     DrawCinemaBars(CinemaBarOffset(T));
 }
