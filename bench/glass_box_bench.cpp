@@ -2,8 +2,10 @@
 // 200 boxes and 100 shards), 40 (the camera flying through the growing metaball tube), 55 (the
 // orbit round the full tube, shards leaving it) and 68 (the closing zoom echo, six copies).
 // Reports the median of many frames and the share of the scene pass, the glow passes and the
-// composite. Needs the generated data folder beside the
-// executable's folder (the build dir).
+// composite. BM_GlassBoxPhases marks every step of the scene layer and prints a table of wall and
+// CPU ms per step at part times 30, 40, 50 and 55 (the slowest stretch):
+//   build/bench/glass_box_bench --benchmark_filter=Phases
+// Needs the generated data folder beside the executable's folder (the build dir).
 #include "part_bench.h"
 
 #include "core/frame_input.h"
@@ -54,6 +56,41 @@ void BM_GlassBoxFrame(benchmark::State& state)
 
 BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->Arg(68)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Per step name, the wall and CPU seconds of every measured frame, for each part time.
+PhaseTable phaseTable;
+
+void BM_GlassBoxPhases(benchmark::State& state)
+{
+    static const bool ready = SetUpShow();
+    if (!ready) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    ClearHandOverFlags();
+    handOverFlags.glassActive = 1;
+    const int t = static_cast<int>(state.range(0));
+    part->accumTime = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.035;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+    TimePartPhases(state, phaseTable[t], "t=" + std::to_string(t), [&] {
+        part->accumTime = t;
+        double still = 0.0;
+        part->Draw(still, renderTarget, showContext, frameInput);
+    });
+}
+
+BENCHMARK(BM_GlassBoxPhases)->Arg(30)->Arg(40)->Arg(50)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintPhaseTable(phaseTable, "by part time t", "t=", "step");
+    return 0;
+}

@@ -10,6 +10,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/ease.h"
+#include "render/frame_phases.h"
 #include "render/mat4.h"
 #include "render/passes.h"
 #include "render/random.h"
@@ -371,6 +372,7 @@ void DrawGlassBoxScene(ShowContext& context, GlassBoxPart& part)
 
     SetUp(context);
     DrawSky(context, t);
+    MarkFramePhase("scene: sky");
     EnableProfiles(context);
     SetNamedFloat(context, kBoxPrograms + 1, "alpha2", GlassStreakSharpness(t));
     glEnable(GL_CULL_FACE);
@@ -378,12 +380,17 @@ void DrawGlassBoxScene(ShowContext& context, GlassBoxPart& part)
     DiscardRandom(1000);
     const double p = Clamp((t - 0.2) * 1.7);  // share of boxes and shards shown
     DrawBoxRing(context, t, p);
+    MarkFramePhase("scene: box ring");
     DrawShards(context, part, t, p);
+    MarkFramePhase("scene: shards");
     DrawShardGlows(context, part, t, p);
+    MarkFramePhase("scene: shard glows");
     if (t > kTubeSectionTime) DrawTube(context, part, t);
+    MarkFramePhase("scene: tube");
     ResetDrawState();
     DisableProfiles(context);
     DrawPoints(context, t);
+    MarkFramePhase("scene: points");
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
