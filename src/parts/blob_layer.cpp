@@ -26,6 +26,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -339,36 +340,67 @@ bool StatueOutOfView(const ShowContext& context, const ClipMatrix& viewProjectio
     return true;
 }
 
-// Second phase: twenty statues rising on small circles in front of the houses, each building up
-// from its feet, some with plinth and sickle; a pair of dark strings above each and a sparkle at
-// its head.
-void DrawStatues(ShowContext& context, BlobPart& part, double T)
+// Where statue k hangs this frame, its size, tint and which meshes it shows.
+struct StatuePlacement {
+    Vec3 position;
+    Vec3 scale;
+    Vec3 colour;
+    int onlyMesh;
+};
+
+// Second phase: twenty statues rising on small circles in front of the houses, some with plinth
+// and sickle. The draws start from their own seed: placing them again gives the same statues and
+// leaves the sequence where the first placing left it.
+std::array<StatuePlacement, kBlobStatues> PlaceStatues(double T)
+{
+    std::array<StatuePlacement, kBlobStatues> statues;
+    SeedRandom(3000);
+    const double circling = EaseCurve(Max0((T - 22.0) * 0.05), 1.0);
+    for (int k = 0; k < kBlobStatues; ++k) {
+        StatuePlacement& statue = statues[k];
+        const double x0 = 0.3 * Random01() + 0.03;
+        const double b = circling * x0 * 4.0 * T * 0.44 + k * kPi / 2.0;
+        Vec3 around(static_cast<float>(x0), 0.0f, 0.0f);
+        RotateEuler(&around, 0.0, b, 0.0);
+        const double y = Max0((T - 18.0) * 0.075) - 1.0 + 0.14 * (Random01() - 0.5);
+        statue.position = Vec3(around.x - 0.2f, static_cast<float>(y), around.z);
+        const double size = 0.9 * Random01() + 0.3;
+        statue.scale = Vec3(static_cast<float>(0.9 * size), static_cast<float>(size), static_cast<float>(size));
+        statue.colour = RandomVector().Add(Vec3(0.2f, 0.2f, 0.2f));
+        statue.onlyMesh = Random01() < 0.3 ? -1 : 0;  // most show only the figure
+    }
+    return statues;
+}
+
+// Second phase, first of all: the statues, each building up from its feet, in the order they
+// are placed, marking the stencil where a statue is the nearest so far. The houses and the panels'
+// frames and points stand behind the panel wall (x below -0.91) and every statue in front of it
+// (x above -0.54), so along any ray a statue is nearer than anything of theirs: the houses drawn
+// next clear the mark only where no statue lies in front of them, and what is drawn without depth
+// test until the statues' old place (panels, picture, dust) skips the marked pixels, which the
+// statues drawn last would have covered. Every pixel ends as it did with the statues drawn after
+// the dust, and the houses no longer shade what the statues hide.
+void DrawStatueFigures(ShowContext& context, double T)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_BLEND);
     EnableProfiles(context);
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
-    SeedRandom(3000);
-    const double circling = EaseCurve(Max0((T - 22.0) * 0.05), 1.0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    const ModelTransform kept = context.modelTransform;
+    context.modelTransform.angle = -90.0;  // upright, as the turned house leaves it
     const ClipMatrix viewProjection = CameraViewProjection(context);
     const std::vector<std::pair<Vec3, Vec3>> boxes = MeshBoxes(context.modelSlots[kStatueModel].reader);
-    for (int k = 0; k < kBlobStatues; ++k) {
-        const double x0 = 0.3 * Random01() + 0.03;
-        const double b = circling * x0 * 4.0 * T * 0.44 + k * kPi / 2.0;
-        Vec3 around(static_cast<float>(x0), 0.0f, 0.0f);
-        RotateEuler(&around, 0.0, b, 0.0);
-        const double y = Max0((T - 18.0) * 0.075) - 1.0 + 0.14 * (Random01() - 0.5);
-        const Vec3 position(around.x - 0.2f, static_cast<float>(y), around.z);
-        part.statuePositions[k] = position;
-        context.modelTransform.translate = position;
-        const double size = 0.9 * Random01() + 0.3;
-        context.modelTransform.scale =
-            Vec3(static_cast<float>(0.9 * size), static_cast<float>(size), static_cast<float>(size));
-        const Vec3 colour = RandomVector().Add(Vec3(0.2f, 0.2f, 0.2f));
-        glColor3f(colour.x, colour.y, colour.z);
+    for (const StatuePlacement& statue : PlaceStatues(T)) {
+        context.modelTransform.translate = statue.position;
+        context.modelTransform.scale = statue.scale;
+        glColor3f(statue.colour.x, statue.colour.y, statue.colour.z);
         context.drawFraction = static_cast<float>(StatueDrawFraction(T));
-        context.onlyMesh = Random01() < 0.3 ? -1 : 0;  // most show only the figure
+        context.onlyMesh = statue.onlyMesh;
         // A statue wholly outside the view adds nothing, yet its triangles would cost their way
         // through the vertex stage and set-up.
         if (!StatueOutOfView(context, viewProjection, boxes, context.onlyMesh))
@@ -377,11 +409,25 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
         context.drawFraction = 1.0f;
         context.onlyMesh = -1;
     }
-    context.modelTransform.translate = Vec3(0, 0, 0);
-    context.modelTransform.scale = Vec3(1, 1, 1);
+    context.modelTransform = kept;
+    DisableProfiles(context);
+    glPopAttrib();
+    // The houses clear the mark where they come nearer.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+}
+
+// Second phase, at the statues' place in the sequence: the pair of dark strings above each statue
+// and a sparkle at its head.
+void DrawStatueStringsAndSparkles(ShowContext& context, BlobPart& part, double T)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    const std::array<StatuePlacement, kBlobStatues> statues = PlaceStatues(T);
+    for (int k = 0; k < kBlobStatues; ++k) part.statuePositions[k] = statues[k].position;
     DisableProfiles(context);
     ResetDrawState();
-    MarkFramePhase("scene: statues");
+    glEnable(GL_DEPTH_TEST);
 
     // Strings: each darkens what lies behind it by a fifth.
     glEnable(GL_BLEND);
@@ -419,6 +465,8 @@ void DrawStatues(ShowContext& context, BlobPart& part, double T)
     }
     glEnable(GL_DEPTH_TEST);
     glPopAttrib();
+    context.modelTransform.translate = Vec3(0, 0, 0);  // as the statues always left it
+    context.modelTransform.scale = Vec3(1, 1, 1);
     MarkFramePhase("scene: sparkles");
 }
 
@@ -436,9 +484,16 @@ void DrawBlobScene(ShowContext& context, BlobPart& part)
     if (handOverFlags.blobPrepare) return;
     const double T = part.localTime;
     SetUp(context);
+    if (SecondPhase(part)) DrawStatueFigures(context, T);
+    MarkFramePhase("scene: statues");
     DrawHouse(context, part, T);
     MarkFramePhase("scene: house");
-    if (SecondPhase(part)) DrawTurnedHouse(context, T);
+    if (SecondPhase(part)) {
+        DrawTurnedHouse(context, T);
+        // Until the statues' place: nothing where a statue is nearest.
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
     MarkFramePhase("scene: turned house");
 
     ResetDrawState();
@@ -455,7 +510,10 @@ void DrawBlobScene(ShowContext& context, BlobPart& part)
     MarkFramePhase("scene: picture");
     DrawDust(context, part, T);
     MarkFramePhase("scene: dust");
-    if (SecondPhase(part)) DrawStatues(context, part, T);
+    if (SecondPhase(part)) {
+        glDisable(GL_STENCIL_TEST);
+        DrawStatueStringsAndSparkles(context, part, T);
+    }
     AdvanceZoom(context, part);
     MarkFramePhase("scene: zoom copies");
     glPopMatrix();
