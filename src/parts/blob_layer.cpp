@@ -275,9 +275,26 @@ void DrawSparkle(const SpriteFootprint& footprint)
     const double x0 = windowX(m[12] - kHalf) - viewport[0], x1 = windowX(m[12] + kHalf) - viewport[0];
     const double y0 = windowY(m[13] - kHalf) - viewport[1], y1 = windowY(m[13] + kHalf) - viewport[1];
     glEnable(GL_SCISSOR_TEST);
+    bool first = true;
     for (const ScissorRect& band : SpriteBands(footprint, x0, x1, y0, y1, viewport[2], viewport[3], kBands)) {
         glScissor(viewport[0] + band.x, viewport[1] + band.y, band.width, band.height);
-        DrawBillboard(0.0, kHalf, kHalf);
+        if (first) {
+            DrawBillboard(0.0, kHalf, kHalf);  // leaves the billboard's matrix set
+            first = false;
+            continue;
+        }
+        // The billboard's unit quad again under the same matrix: no matrix change between bands,
+        // so the driver keeps its state from one band to the next.
+        glBegin(GL_QUADS);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(-1.0f, -1.0f, 0.0f);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(1.0f, -1.0f, 0.0f);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(1.0f, 1.0f, 0.0f);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(-1.0f, 1.0f, 0.0f);
+        glEnd();
     }
     glDisable(GL_SCISSOR_TEST);
 }
