@@ -28,6 +28,7 @@
 #include <GL/glu.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -213,7 +214,7 @@ void BuildRibbonSpine(SplinePath& path, double T)
     }
 }
 
-void DrawRibbons(const ShowContext& context, double T)
+void DrawRibbons(const ShowContext& context, const TentaclePart& part, double T)
 {
     SplinePath spine;
     BuildRibbonSpine(spine, T);
@@ -239,7 +240,8 @@ void DrawRibbons(const ShowContext& context, double T)
         // A ribbon not yet lit (d = 0) would add black: it is skipped, its colour still set.
         glColor3d(0.08 * d, 0.06 * d, 0.04 * d);
         glEnable(GL_TEXTURE_2D);
-        if (d != 0.0) DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 2.0, streak});
+        if (d != 0.0)
+            DrawStreakRibbon({context.camera.eye, &spine, segments, u0, u1, 2.0, streak}, part.streakColumns, 0.08 * d);
         glColor3d(0.8 * d, 0.2 * d * d, 0.1 * d);
         glDisable(GL_TEXTURE_2D);
         if (d != 0.0) DrawRibbon({context.camera.eye, &spine, segments, u0, u1, 0.05, 0});
@@ -329,7 +331,70 @@ void DrawVines(ShowContext& context, TentaclePart& part, double T)
     glPopMatrix();
 }
 
+struct StreakCorner {
+    double x, y, z, s, t;
+};
+
+StreakCorner Between(const StreakCorner& a, const StreakCorner& b, double s)
+{
+    const double k = (s - a.s) / (b.s - a.s);
+    return {a.x + k * (b.x - a.x), a.y + k * (b.y - a.y), a.z + k * (b.z - a.z), s, a.t + k * (b.t - a.t)};
+}
+
+// The part of triangle abc with s in low..high, as a fan of triangles lying in abc's own plane
+// with its attributes: every pixel of that part gets the fragment it would get from abc.
+void EmitBandOfTriangle(const StreakCorner& a, const StreakCorner& b, const StreakCorner& c, double low, double high)
+{
+    StreakCorner in[8], out[8];
+    int n = 3, m = 0;
+    in[0] = a, in[1] = b, in[2] = c;
+    for (int side = 0; side < 2; ++side) {
+        m = 0;
+        const auto inside = [&](const StreakCorner& p) { return side == 0 ? p.s >= low : p.s <= high; };
+        const double edge = side == 0 ? low : high;
+        for (int i = 0; i < n; ++i) {
+            const StreakCorner& p = in[i];
+            const StreakCorner& q = in[(i + 1) % n];
+            if (inside(p)) out[m++] = p;
+            if (inside(p) != inside(q)) out[m++] = Between(p, q, edge);
+        }
+        n = m;
+        for (int i = 0; i < n; ++i) in[i] = out[i];
+    }
+    for (int i = 1; i + 1 < n; ++i)
+        for (const StreakCorner* p : {&in[0], &in[i], &in[i + 1]}) {
+            glTexCoord2f(static_cast<float>(p->s), static_cast<float>(p->t));
+            glVertex3f(static_cast<float>(p->x), static_cast<float>(p->y), static_cast<float>(p->z));
+        }
+}
+
 }  // namespace
+
+void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, double colourMax)
+{
+    // Only dim ribbons (at most four steps of 8 bits added anywhere): where rounding in the set-up
+    // of the smaller triangles tips a texel or a depth test, the pixel moves by a step or two.
+    const SRange range = StreakSRange(columns, colourMax);
+    if (range.full || colourMax * 255.0 > 4.0) {
+        DrawRibbon(ribbon);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, ribbon.texture);  // as the ribbon would leave it
+    if (range.none) return;
+    const std::vector<RibbonVertex> v = RibbonVertices(ribbon);
+    const auto corner = [&](std::size_t i) {
+        const RibbonVertex& r = v[i];
+        return StreakCorner{r.position.x, r.position.y, r.position.z, r.s, r.t};
+    };
+    glBegin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 3 < v.size(); i += 2) {
+        const StreakCorner a0 = corner(i), b0 = corner(i + 1), a1 = corner(i + 2), b1 = corner(i + 3);
+        // The quad's two triangles as the quad strip splits it (along a0 - b1).
+        EmitBandOfTriangle(a0, b0, b1, range.low, range.high);
+        EmitBandOfTriangle(a0, b1, a1, range.low, range.high);
+    }
+    glEnd();
+}
 
 void TextOnPath(int phase, ShowContext& context, double position, double spacing, const SplinePath& path,
                 const char* text)
@@ -599,7 +664,7 @@ void DrawMainLayer(ShowContext& context, TentaclePart& part)
     glDisable(GL_BLEND);
     DrawSky(context, T);
     MarkFramePhase("main: sky");
-    DrawRibbons(context, T);
+    DrawRibbons(context, part, T);
     MarkFramePhase("main: ribbons");
     DrawCredits(context, T);
     MarkFramePhase("main: credits");

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "parts/tentacle_part.h"
+#include "parts/tentacle_streak.h"
+#include "render/draw_helpers.h"
 #include "render/vec3.h"
 
 #include <vector>
@@ -46,6 +48,14 @@ bool PanelHidesPoint(const Vec3& eye, double x, double y, double z);
 
 // The viewer (the origin of view space) in the frame the modelview matrix places.
 Vec3 EyeInCurrentFrame();
+
+// A wide additive ribbon of the streak picture (ribbon.texture, measured as columns) in the colour
+// set, whose largest channel is colourMax. Where the colour is dim (it adds at most four steps of
+// 8 bits anywhere) and the streak's sides round to nothing under it, only the band of each of the
+// ribbon's triangles where the streak can add light is drawn: pieces of the same triangles, in
+// their planes, with their texture coordinates, so each pixel there gets its fragment as before
+// up to rounding. Otherwise, the whole ribbon as DrawRibbon draws it. Leaves the texture bound.
+void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, double colourMax);
 
 // One vine of 40 segments (quads, inside the caller's glBegin(GL_QUADS)) from start along
 // direction, winding, with a five-petal flower at its end whose tip goes into tips; top-level

@@ -26,6 +26,8 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,17 @@ void TentaclePart::Load(ShowContext& context)
     for (int i = 0; i < 6; ++i) LoadTexture(context, kNightFaces[i], kNightSkySlot + i);
     LoadTexture(context, "textures/blob41b.jpg", kFlowerGlowSlot);
     LoadTexture(context, "textures/gradient13a.jpg", kStreakSlot);
+    // The streak just loaded is bound: read it back and keep where each brightness lies.
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    streakColumns = rgb.empty() ? StreakColumns() : MeasureStreakColumns(rgb.data(), width, height);
 
     const char* vertex = "cgeffects/vertex_projection_anisotropic_tentacle.cpp";
     const char* fragment = "cgeffects/fragment_projection_anisotropic_tentacle.cpp";

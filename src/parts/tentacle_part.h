@@ -8,6 +8,7 @@
 
 #include "core/show_part.h"
 #include "mesh/model_transform.h"
+#include "parts/tentacle_streak.h"
 #include "parts/tentacle_timing.h"
 #include "render/render_context.h"
 
@@ -59,6 +60,9 @@ public:
     // own stand-ins when the show runs without a glass box (a single part).
     int wallPictureSlot = kWallPictureSlot;
     int mainGlowSlot = kMainGlowSlot;
+    // Where the streak picture holds texels of each brightness (read back once at load), so the
+    // wide ribbons skip what they cannot light.
+    StreakColumns streakColumns;
 
 private:
     // The steps of an active frame, in order.

@@ -5,6 +5,9 @@
 #include "render/render_context.h"
 #include "render/texture_slots.h"
 
+#include <algorithm>
+#include <vector>
+
 
 void StripModelViewRotation()
 {
@@ -48,14 +51,15 @@ void EmitVertex(const Vec3& p, float s, float t)
     glVertex3f(p.x, p.y, p.z);
 }
 
-// Evaluates the ribbon samples u(i), i = 0..n-1, and emits the strip turned towards the eye.
+// Evaluates the ribbon samples u(i), i = 0..n-1: the strip turned towards the eye, two vertices
+// (s = 0, then s = 1) per sample.
 template <class ParameterAt>
-void EmitRibbon(const Vec3& eye, SplinePath& path, int segments, double halfWidth, GLuint texture,
-                ParameterAt parameterAt)
+std::vector<RibbonVertex> RibbonVerticesAt(const Vec3& eye, SplinePath& path, int segments, double halfWidth,
+                                           ParameterAt parameterAt)
 {
-    if (path.keyCount <= 0 || path.positions.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUAD_STRIP);
+    std::vector<RibbonVertex> vertices;
+    if (path.keyCount <= 0 || path.positions.empty()) return vertices;
+    vertices.reserve(2 * static_cast<std::size_t>(std::max(segments, 0)));
     Vec3 previous;  // the first segment's direction uses the origin as previous point
     for (int i = 0; i < segments; ++i) {
         const double u = parameterAt(i);
@@ -73,11 +77,18 @@ void EmitRibbon(const Vec3& eye, SplinePath& path, int segments, double halfWidt
         Vec3 a, b;
         Add(&p, &w, &a);
         Subtract(&p, &w, &b);
-        EmitVertex(a, 0.0f, t);
-        EmitVertex(b, 1.0f, t);
+        vertices.push_back({a, 0.0f, t});
+        vertices.push_back({b, 1.0f, t});
         previous = p;
     }
-    glEnd();
+    return vertices;
+}
+
+void EmitRibbon(const SplinePath& path, const std::vector<RibbonVertex>& vertices, GLuint texture)
+{
+    if (path.keyCount <= 0 || path.positions.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    EmitRibbonStrip(vertices.data(), vertices.size());
 }
 
 }  // namespace
@@ -183,13 +194,26 @@ void DrawBeamQuad(BeamQuad beam)
     if (beam.ownBegin) glEnd();
 }
 
+std::vector<RibbonVertex> RibbonVertices(const RibbonArgs& r)
+{
+    if (!r.path) return {};
+    const double n = r.segments;
+    const double keys = r.path->keyCount;
+    return RibbonVerticesAt(r.eye, *r.path, r.segments, r.halfWidth,
+                            [&](int i) { return r.tStart + i * (r.tEnd - r.tStart) / n * (keys / n); });
+}
+
+void EmitRibbonStrip(const RibbonVertex* vertices, std::size_t count)
+{
+    glBegin(GL_QUAD_STRIP);
+    for (std::size_t i = 0; i < count; ++i) EmitVertex(vertices[i].position, vertices[i].s, vertices[i].t);
+    glEnd();
+}
+
 void DrawRibbon(RibbonArgs r)
 {
     if (!r.path) return;
-    const double n = r.segments;
-    const double keys = r.path->keyCount;
-    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture,
-               [&](int i) { return r.tStart + i * (r.tEnd - r.tStart) / n * (keys / n); });
+    EmitRibbon(*r.path, RibbonVertices(r), r.texture);
 }
 
 void DrawRibbonWhole(RibbonWholeArgs r)
@@ -198,9 +222,12 @@ void DrawRibbonWhole(RibbonWholeArgs r)
     const double n = r.segments;
     const double keys = r.path->keyCount;
     // In single precision, as the path evaluates it.
-    EmitRibbon(r.eye, *r.path, r.segments, r.halfWidth, r.texture, [&](int i) {
-        return 1.0f + static_cast<float>(i) * static_cast<float>(keys - 3.0) / static_cast<float>(n);
-    });
+    EmitRibbon(*r.path, RibbonVerticesAt(r.eye, *r.path, r.segments, r.halfWidth,
+                                [&](int i) {
+                                    return 1.0f + static_cast<float>(i) * static_cast<float>(keys - 3.0) /
+                                                      static_cast<float>(n);
+                                }),
+               r.texture);
 }
 
 void EnablePointSprites(double k)

@@ -10,6 +10,9 @@
 #include "render/spline_path.h"
 #include "render/vec3.h"
 
+#include <cstddef>
+#include <vector>
+
 struct RenderContext;
 
 // Keeps only the translation (and fourth row) of the modelview matrix, so whatever is drawn next
@@ -78,6 +81,16 @@ struct RibbonArgs {
     GLuint texture = 0;
 };
 void DrawRibbon(RibbonArgs ribbon);
+
+// What DrawRibbon emits: two vertices per sample along the path, s = 0 then s = 1 across.
+struct RibbonVertex {
+    Vec3 position;
+    float s, t;
+};
+std::vector<RibbonVertex> RibbonVertices(const RibbonArgs& ribbon);
+// A quad strip of count ribbon vertices (a run of whole pairs) with the bound texture; drawn from
+// the same vertices, any run of a ribbon's quads rasterises exactly as within the whole ribbon.
+void EmitRibbonStrip(const RibbonVertex* vertices, std::size_t count);
 
 // The same along the whole inner range of the path, from key 1 towards key count - 2.
 struct RibbonWholeArgs {

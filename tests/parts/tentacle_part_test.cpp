@@ -2,8 +2,9 @@
 // frames leave the window as it was, the first active frame's fourfold step and the scaled frame
 // time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
 // its own way), the cuts that paste the picture on the walls and none after the second, the late
-// flag from T = 53. Also a credit word's letters that have not grown take no room, and the wall
-// strips' pieces left out as hidden by their panel are ones no viewer could see.
+// flag from T = 53. Also a credit word's letters that have not grown take no room, the wall
+// strips' pieces left out as hidden by their panel are ones no viewer could see, and a dim streak
+// ribbon drawn as the band that can add light gives the whole ribbon's picture.
 #include "parts/tentacle_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
@@ -15,6 +16,7 @@
 #include "render/outline_text.h"
 #include "render/passes.h"
 #include "render/random.h"
+#include "render/spline_path.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -270,6 +273,91 @@ TEST(TentacleStrips, PiecesLeftOutAreOnlyThoseThePanelHides)
         EXPECT_EQ(differing, 0u);
     }
     glDeleteTextures(1, &checker);
+    ResetDrawState();
+}
+
+// Streak ribbons of the show's streak picture, dim to bright, passing near and far, over the
+// screen's edges and through the viewer, added over grey: the dim ones drawn as the bands that
+// can add light give the whole ribbons' picture but for a level here and there where rounding in
+// the rasteriser's set-up of the smaller triangles tips a value, for far fewer fragments; the
+// bright ones are drawn whole.
+TEST(TentacleRibbons, DimRibbonsDrawnAsTheirBandsGiveTheWholeRibbonsPicture)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    TentaclePart& part = *CreateTentaclePart();
+    part.Load(showContext);
+    ASSERT_EQ(part.streakColumns.width, 256);
+    BindShowFrame();
+    const GLuint streak = SlotTexture(showContext, kStreakSlot);
+    SplinePath spine;  // a wobbly ring of radius 40 about the origin, as the scene's
+    for (int i = 0; i < 80; ++i) {
+        const double a = 2.4 * i;
+        Vec3 p(static_cast<float>(std::sin(a)), static_cast<float>(std::sin(1.7 * i)), static_cast<float>(std::cos(a)));
+        Normalise(&p);
+        spine.AddKey(p.Scale(40.0f));
+    }
+    const Vec3 eyes[] = {Vec3(25, -3, 8), Vec3(0.5f, 1, 0.2f), Vec3(39, 5, 3)};  // outside, middle, on the ring
+    for (const Vec3& eye : eyes)
+        for (double d : {0.1, 0.13, 0.4, 1.9}) {
+            SCOPED_TRACE(testing::Message() << "eye " << eye.x << " " << eye.y << " " << eye.z << " d " << d);
+            GLuint samples[2] = {0, 0};
+            std::vector<std::uint8_t> pictures[2];
+            for (int banded = 0; banded < 2; ++banded) {
+                glViewport(0, 0, 800, 600);
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                gluPerspective(75.0, 800.0 / 600.0, 0.01, 130.0);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                gluLookAt(eye.x, eye.y, eye.z, 0, 0, 0, 0, 1, 0);
+                glClearColor(0.1f, 0.1f, 0.1f, 0);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                glDisable(GL_LIGHTING);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);
+                glEnable(GL_TEXTURE_2D);
+                GLuint query = 0;
+                glGenQueries(1, &query);
+                glBeginQuery(GL_SAMPLES_PASSED, query);
+                for (int i = 0; i < 40; ++i) {
+                    const double u0 = 1.9 * i + 0.37;
+                    glColor3d(0.08 * d, 0.06 * d, 0.04 * d);
+                    const RibbonArgs ribbon{eye, &spine, 10, u0, u0 + 0.07, 2.0, streak};
+                    if (banded)
+                        DrawStreakRibbon(ribbon, part.streakColumns, 0.08 * d);
+                    else
+                        DrawRibbon(ribbon);
+                }
+                glEndQuery(GL_SAMPLES_PASSED);
+                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples[banded]);
+                glDeleteQueries(1, &query);
+                glFinish();
+                pictures[banded] = testgl::ReadPixels(800, 600);
+            }
+            std::size_t differing = 0, lit = 0;
+            int worst = 0;
+            for (std::size_t k = 0; k < pictures[0].size(); k += 4) {
+                bool differs = false;
+                for (int c = 0; c < 3; ++c) {
+                    const int delta = std::abs(pictures[0][k + c] - pictures[1][k + c]);
+                    worst = std::max(worst, delta);
+                    differs = differs || delta != 0;
+                }
+                differing += differs;
+                lit += pictures[0][k] > 26;
+            }
+            EXPECT_GT(lit, 1000u);  // the ribbons do show
+            EXPECT_LE(worst, 3);
+            EXPECT_LT(differing, lit / 200 + 20);
+            if (d < 0.2) {
+                EXPECT_LT(samples[1], samples[0] * 0.6);
+            } else {
+                EXPECT_EQ(differing, 0u);
+            }
+        }
     ResetDrawState();
 }
 
