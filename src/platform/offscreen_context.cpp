@@ -8,6 +8,38 @@
 
 #include <cstdio>
 
+namespace {
+
+// Makes (or remakes at a new size) a frame's objects and leaves it bound.
+void MakeFrame(OffscreenFrame& frame, int width, int height, bool withDepth)
+{
+    if (!frame.framebuffer) {
+        glGenFramebuffers(1, &frame.framebuffer);
+        glGenRenderbuffers(1, &frame.colourBuffer);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, frame.colourBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame.colourBuffer);
+    if (withDepth) {
+        if (!frame.depthBuffer) glGenRenderbuffers(1, &frame.depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, frame.depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frame.depthBuffer);
+    } else if (frame.depthBuffer) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &frame.depthBuffer);
+        frame.depthBuffer = 0;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    frame.width = width;
+    frame.height = height;
+}
+
+}  // namespace
+
 bool CreateOffscreenContext(OffscreenContext& o, int width, int height)
 {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -31,18 +63,9 @@ bool CreateOffscreenContext(OffscreenContext& o, int width, int height)
         return false;
     }
 
-    GLuint framebuffer = 0, colour = 0, depthStencil = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    OffscreenFrame frame;
+    MakeFrame(frame, width, height, true);
+    const GLuint framebuffer = frame.framebuffer;
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         std::fprintf(stderr, "render target: %dx%d frame is incomplete (status 0x%x)\n", width, height, status);
@@ -56,7 +79,7 @@ bool CreateOffscreenContext(OffscreenContext& o, int width, int height)
 
     SDL_GL_MakeCurrent(window, windowContext);
     // Framebuffer objects belong to the context that made them: nothing of an earlier context
-    // made in this object (its corner frame) may be bound in the new one.
+    // made in this object (its smaller frames) may be bound in the new one.
     o = OffscreenContext{};
     o.window = window;
     o.context = context;
@@ -64,8 +87,8 @@ bool CreateOffscreenContext(OffscreenContext& o, int width, int height)
     o.windowDrawFramebuffer = static_cast<unsigned>(drawFramebuffer);
     o.windowReadFramebuffer = static_cast<unsigned>(readFramebuffer);
     o.framebuffer = framebuffer;
-    o.colourBuffer = colour;
-    o.depthStencilBuffer = depthStencil;
+    o.colourBuffer = frame.colourBuffer;
+    o.depthBuffer = frame.depthBuffer;
     o.width = width;
     o.height = height;
     return true;
@@ -78,23 +101,17 @@ void MakeOffscreenCurrent(const OffscreenContext& o)
     glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
 }
 
-void BindOffscreenCorner(OffscreenContext& o, int size)
+void BindOffscreenFrame(OffscreenContext& o, int width, int height, bool withDepth)
 {
-    if (o.cornerSize != size) {
-        if (!o.cornerFramebuffer) {
-            glGenFramebuffers(1, &o.cornerFramebuffer);
-            glGenRenderbuffers(1, &o.cornerColourBuffer);
+    for (int i = 0; i < o.framesMade; ++i) {
+        const OffscreenFrame& frame = o.frames[i];
+        if (frame.width == width && frame.height == height && (frame.depthBuffer != 0) == withDepth) {
+            glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+            return;
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, o.cornerColourBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, o.cornerFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, o.cornerColourBuffer);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        o.cornerSize = size;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, o.cornerFramebuffer);
+    if (o.framesMade < kOffscreenFrameCount) ++o.framesMade;
+    MakeFrame(o.frames[o.framesMade - 1], width, height, withDepth);
 }
 
 void MakeWindowCurrent(const OffscreenContext& o)

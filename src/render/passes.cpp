@@ -43,13 +43,17 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
 {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    MakeTargetCurrent(target);
+    // The pass draws and copies only the screen size or size x size: a frame of just that size
+    // keeps its clears from costing the whole 1024 x 1024 target. Other sizes keep the full frame.
+    const ScreenSize screen = ScreenSizeOf(context.screenMode);
+    if (size <= 600) MakeTargetRegionCurrent(target, size, size);
+    else if (size == 640 || size == 800) MakeTargetRegionCurrent(target, screen.w, screen.h);
+    else MakeTargetCurrent(target);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
 
-    const ScreenSize screen = ScreenSizeOf(context.screenMode);
     if (size <= 600) glViewport(0, 0, size, size);
     else glViewport(0, 0, screen.w, screen.h);
 
@@ -61,7 +65,9 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
     glEnable(GL_CULL_FACE);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil too: a depth clear that must keep the stencil bits costs llvmpipe a read and write of
+    // every pixel, a clear of both writes them; a scene that uses the stencil clears it itself.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(75.0 + context.fovOffset, 1.0, context.nearPlane, context.farPlane);
@@ -93,6 +99,7 @@ void RenderPassToTexture(RenderContext& context, RenderTarget& target, SceneCall
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
+    MakeTargetCurrent(target);  // the full frame again, for whatever draws in the target next
 }
 
 void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int glowSlot, int size, double alpha,

@@ -50,7 +50,14 @@ void MakeTargetCurrent(RenderTarget& target) { MakeOffscreenCurrent(target.pbuff
 void MakeTargetCornerCurrent(RenderTarget& target, int size)
 {
     MakeOffscreenCurrent(target.pbuffer);
-    if (target.pbuffer.context && size > 0 && size <= kRenderTargetSize) BindOffscreenCorner(target.pbuffer, size);
+    if (target.pbuffer.context && size > 0 && size <= kRenderTargetSize) BindOffscreenFrame(target.pbuffer, size, size, false);
+}
+
+void MakeTargetRegionCurrent(RenderTarget& target, int width, int height)
+{
+    MakeOffscreenCurrent(target.pbuffer);
+    if (target.pbuffer.context && width > 0 && height > 0 && width <= kRenderTargetSize && height <= kRenderTargetSize)
+        BindOffscreenFrame(target.pbuffer, width, height, true);
 }
 
 void ReturnToWindow(RenderContext& context, RenderTarget& target)

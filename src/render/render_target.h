@@ -30,3 +30,7 @@ void MakeTargetCurrent(RenderTarget& target);
 // Makes the target's context current with a colour-only size x size frame bound in place of the
 // full one, for a pass that draws and copies only that corner (the glow pass).
 void MakeTargetCornerCurrent(RenderTarget& target, int size);
+// Makes the target's context current with a width x height frame with depth and stencil bound in place of the
+// full one, for a pass that draws and copies only that corner (the scene pass): its clears cost
+// that corner, not the whole 1024 x 1024.
+void MakeTargetRegionCurrent(RenderTarget& target, int width, int height);

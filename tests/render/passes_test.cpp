@@ -201,6 +201,71 @@ TEST_F(PassesTest, ScenePassCopiesTheScreenSizeOrTheSquareSize)
     RenderPassToTexture(showContext, renderTarget, nullptr, kEmptyProgram, Vec3(0, 0, 0), 512, kCapture);
 }
 
+// Two quads over the whole view, the far one drawn last: with depth it stays hidden.
+void NearThenFarScene(ShowContext& context)
+{
+    DisableProfiles(context);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    for (float z : {-0.5f, 0.5f}) {
+        const float grey = z < 0.0f ? 1.0f : 0.0f;
+        glColor3f(grey, grey, grey);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, z), glVertex3f(1, -1, z), glVertex3f(1, 1, z), glVertex3f(-1, 1, z);
+        glEnd();
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(PassesTest, ScenePassTestsDepthAtEverySize)
+{
+    // The pass draws into a frame of its own size; each must have depth, cleared for every pass.
+    for (int size : {800, 512, 256, 800}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        CreateBlankTexture(showContext, kCapture, 1024, 1024);
+        RenderPassToTexture(showContext, renderTarget, [] { NearThenFarScene(showContext); }, kEmptyProgram,
+                            Vec3(0, 0, 0), size, kCapture);
+        const int rows = size <= 600 ? size : 600;
+        EXPECT_EQ(WhiteExtent(SlotTexture(showContext, kCapture)), std::make_pair(size, rows));
+    }
+}
+
+TEST_F(PassesTest, EachOffscreenFrameSizeIsCompleteAlsoPastTheKeptCount)
+{
+    struct Size {
+        int w, h;
+        bool depth;
+    };
+    const Size sizes[] = {{64, 64, false}, {800, 600, true}, {512, 512, true}, {128, 128, false},
+                          {300, 200, true}, {64, 64, false}, {800, 600, true}, {300, 200, false}};
+    MakeTargetCurrent(renderTarget);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << (size.depth ? " with depth" : ""));
+        BindOffscreenFrame(renderTarget.pbuffer, size.w, size.h, size.depth);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        GLint type = GL_NONE, name = 0, w = 0, h = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        EXPECT_EQ(std::make_pair(int(w), int(h)), std::make_pair(size.w, size.h));
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        EXPECT_EQ(type != GL_NONE, size.depth);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    MakeTargetCurrent(renderTarget);
+}
+
 TEST_F(PassesTest, ScreenWidthCopyAlwaysTakesSixHundredRows)
 {
     CreateBlankTexture(showContext, kCapture, 1024, 1024);
@@ -254,12 +319,12 @@ TEST_F(PassesTest, AnOffscreenContextMadeAgainStartsWithoutTheEarlierCornerFrame
     OffscreenContext offscreen;
     ASSERT_TRUE(CreateOffscreenContext(offscreen, 256, 256));
     MakeOffscreenCurrent(offscreen);
-    BindOffscreenCorner(offscreen, 64);
+    BindOffscreenFrame(offscreen, 64, 64, false);
     MakeWindowCurrent(offscreen);
     ASSERT_TRUE(CreateOffscreenContext(offscreen, 256, 256));
-    EXPECT_EQ(offscreen.cornerFramebuffer, 0u);
+    EXPECT_EQ(offscreen.framesMade, 0);
     MakeOffscreenCurrent(offscreen);
-    BindOffscreenCorner(offscreen, 64);
+    BindOffscreenFrame(offscreen, 64, 64, false);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     MakeWindowCurrent(offscreen);
