@@ -11,10 +11,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -47,6 +51,117 @@ const Container kContainers[] = {
      {"-c:a", "libopus", "-b:a", "160k"}},
 };
 
+// A hidden name beside `target` for its unfinished contents.
+std::string PartialName(const fs::path& target)
+{
+    return (target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()))).string();
+}
+
+// PNG frames are compressed and written on a thread of their own, so the next frame renders
+// meanwhile. At most kFramesAhead frames wait; a frame that cannot be written is reported on
+// stderr by the writer, the frames behind it are dropped, and the capture has failed.
+class PngFrameWriter {
+public:
+    ~PngFrameWriter() { Finish(); }
+
+    void Start(const std::string& folder, int width, int height)
+    {
+        Finish();
+        folder_ = folder;
+        width_ = width;
+        height_ = height;
+        failed_ = false;
+        stopping_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    // Queues a copy of the frame as number `number`; waits while kFramesAhead frames wait. False
+    // once a frame has failed.
+    bool Submit(const std::uint8_t* rgba, int number)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return failed_ || queue_.size() < kFramesAhead; });
+        if (failed_) return false;
+        std::vector<std::uint8_t> pixels;
+        if (!spare_.empty()) {
+            pixels = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        pixels.assign(rgba, rgba + std::size_t(width_) * height_ * 4);
+        queue_.push_back({number, std::move(pixels)});
+        changed_.notify_all();
+        return true;
+    }
+
+    // Writes what waits and stops the thread. False when a frame failed. Safe to call twice.
+    bool Finish()
+    {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stopping_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+        }
+        return !failed_;
+    }
+
+private:
+    struct Frame {
+        int number;
+        std::vector<std::uint8_t> rgba;
+    };
+    static constexpr std::size_t kFramesAhead = 2;
+
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, nothing left
+            Frame frame = std::move(queue_.front());
+            lock.unlock();
+            const bool ok = WriteFrame(frame);
+            lock.lock();
+            queue_.pop_front();
+            if (!ok) {
+                failed_ = true;
+                queue_.clear();  // nothing after a frame that is missing
+            }
+            spare_.push_back(std::move(frame.rgba));
+            changed_.notify_all();
+        }
+    }
+
+    // The frame under a hidden name beside its own, renamed once complete.
+    bool WriteFrame(const Frame& frame) const
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", frame.number);
+        const fs::path final = fs::path(folder_) / name;
+        const std::string partial = PartialName(final);
+        errno = 0;
+        const bool ok = WritePngRgba(partial, frame.rgba.data(), width_, height_) &&
+                        std::rename(partial.c_str(), final.c_str()) == 0;
+        const int error = errno;
+        if (ok) return true;
+        std::remove(partial.c_str());
+        std::fprintf(stderr, "quillaby: cannot write capture frame %d to %s: %s\n", frame.number, folder_.c_str(),
+                     error ? std::strerror(error) : "write error");
+        return false;
+    }
+
+    std::string folder_;
+    int width_ = 0, height_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Frame> queue_;                       // the frame being written stays at the front
+    std::vector<std::vector<std::uint8_t>> spare_;  // buffers of written frames, for reuse
+    bool failed_ = false, stopping_ = false;
+};
+
 struct Capture {
     bool open = false;
     CaptureOptions options;
@@ -59,6 +174,7 @@ struct Capture {
 };
 
 Capture gCapture;
+PngFrameWriter gPngWriter;
 
 std::string Lower(std::string text)
 {
@@ -163,12 +279,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-// A hidden name beside `target` for its unfinished contents.
-std::string PartialName(const fs::path& target)
-{
-    return (target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(::getpid()))).string();
-}
-
 }  // namespace
 
 CaptureKind ClassifyCaptureTarget(const std::string& output)
@@ -251,6 +361,7 @@ bool OpenFrameCapture(const CaptureOptions& options)
                          ec ? ec.message().c_str() : "not a folder");
             return false;
         }
+        gPngWriter.Start(options.output, options.width, options.height);
     }
     gCapture.open = true;
     return true;
@@ -260,22 +371,17 @@ bool CaptureFrame(const std::uint8_t* rgba)
 {
     if (!gCapture.open || gCapture.failed) return false;
     const CaptureOptions& o = gCapture.options;
-    bool ok;
-    int error = 0;
-    if (gCapture.container) {
-        ok = WriteAll(gCapture.pipe, rgba, std::size_t(o.width) * o.height * 4);
-        error = errno;
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", gCapture.frames);
-        const fs::path final = fs::path(o.output) / name;
-        const std::string partial = PartialName(final);
-        errno = 0;
-        ok = WritePngRgba(partial, rgba, o.width, o.height) && std::rename(partial.c_str(), final.c_str()) == 0;
-        error = errno;
-        if (!ok) std::remove(partial.c_str());
+    if (!gCapture.container) {
+        // The writer reports a frame it cannot write itself.
+        if (!gPngWriter.Submit(rgba, gCapture.frames)) {
+            gCapture.failed = true;
+            return false;
+        }
+        ++gCapture.frames;
+        return true;
     }
-    if (!ok) {
+    if (!WriteAll(gCapture.pipe, rgba, std::size_t(o.width) * o.height * 4)) {
+        const int error = errno;
         std::fprintf(stderr, "quillaby: cannot write capture frame %d to %s: %s\n", gCapture.frames, o.output.c_str(),
                      error ? std::strerror(error) : "write error");
         gCapture.failed = true;
@@ -289,7 +395,7 @@ bool CloseFrameCapture()
 {
     if (!gCapture.open) return !gCapture.failed;
     gCapture.open = false;
-    bool ok = !gCapture.failed;
+    bool ok = gPngWriter.Finish() && !gCapture.failed;
     if (gCapture.container) {
         if (!WaitForFfmpeg()) {
             std::fprintf(stderr, "quillaby: ffmpeg failed writing %s\n", gCapture.options.output.c_str());
@@ -310,6 +416,7 @@ void AbandonFrameCapture()
 {
     if (!gCapture.open) return;
     gCapture.open = false;
+    gPngWriter.Finish();  // frames already captured are whole files; what waits is written
     if (gCapture.container) {
         if (gCapture.ffmpeg > 0) ::kill(gCapture.ffmpeg, SIGKILL);
         WaitForFfmpeg();

@@ -38,10 +38,13 @@ bool CaptureTargetUsable(const CaptureOptions& options);
 // Makes the folder or starts ffmpeg. False, with the reason on stderr, when the folder cannot be
 // made or ffmpeg not started.
 bool OpenFrameCapture(const CaptureOptions& options);
-// rgba: width * height * 4 bytes, top row first. False on a write error (reported once).
+// rgba: width * height * 4 bytes, top row first. False on a write error (reported once). PNG
+// frames are compressed and written on a thread of their own, up to two frames behind: a frame
+// that cannot be written fails a later call, or CloseFrameCapture.
 bool CaptureFrame(const std::uint8_t* rgba);
-// Finishes the output: waits for ffmpeg and puts the video in place of the target. False when the
-// output is bad (the target is then left as it was). Safe to call twice.
+// Finishes the output: writes the PNG frames still waiting, or waits for ffmpeg and puts the
+// video in place of the target. False when a frame could not be written or the output is bad (a
+// video's target is then left as it was). Safe to call twice.
 bool CloseFrameCapture();
 // Stops the capture without finishing it: ffmpeg is stopped, its temporary file removed and the
 // target left as it was. For an exit in the middle of a capture. Safe to call twice.

@@ -109,19 +109,23 @@ TEST(Capture, ATraceThatCannotBeWrittenEndsTheRunWithCodeOne)
 }
 
 // A disk that fills up in the middle of a frame: the run ends with code 1 and the frame's name
-// never holds a picture cut short (nor does a temporary file stay behind).
+// never holds a picture cut short (nor does a temporary file stay behind). Frames are written
+// behind the show, so the failure is found by a later frame, or, for the last frame, at the end.
 TEST(Capture, AFrameThatCannotBeWrittenWholeLeavesNothingUnderItsName)
 {
-    const std::string out = e2e::FreshFolder("capture_full_frames");
-    e2e::ChildOptions options = e2e::Headless("capture_full");
-    options.setEnv.push_back("MESA_SHADER_CACHE_DISABLE=true");
-    options.fileSizeLimit = 100000;  // a frame of the opening takes several times that
-    e2e::Child child({e2e::Program(), "--no-music", "--capture", out, "--fps", "5", "--to", "1"}, options);
-    EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 1);
-    const std::string err = e2e::ReadFile("capture_full.err");
-    EXPECT_NE(err.find("quillaby: cannot write capture frame 0 to " + out + ": File too large"), std::string::npos)
-        << err;
-    for (const auto& entry : fs::directory_iterator(out)) ADD_FAILURE() << entry.path() << " left behind";
+    for (const char* to : {"1", "0.01"}) {
+        SCOPED_TRACE(std::string("--to ") + to);
+        const std::string out = e2e::FreshFolder("capture_full_frames");
+        e2e::ChildOptions options = e2e::Headless("capture_full");
+        options.setEnv.push_back("MESA_SHADER_CACHE_DISABLE=true");
+        options.fileSizeLimit = 100000;  // a frame of the opening takes several times that
+        e2e::Child child({e2e::Program(), "--no-music", "--capture", out, "--fps", "5", "--to", to}, options);
+        EXPECT_EQ(child.Wait(std::chrono::seconds(120)), 1);
+        const std::string err = e2e::ReadFile("capture_full.err");
+        EXPECT_NE(err.find("quillaby: cannot write capture frame 0 to " + out + ": File too large"), std::string::npos)
+            << err;
+        for (const auto& entry : fs::directory_iterator(out)) ADD_FAILURE() << entry.path() << " left behind";
+    }
 }
 
 }  // namespace
