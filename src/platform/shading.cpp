@@ -130,6 +130,28 @@ GLuint CreateStageProgram(ShaderStage stage, const char* path)
     return program;
 }
 
+GLuint CreateFragmentOnlyProgram(const char* source)
+{
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    GLuint program = 0;
+    if (ok) {
+        program = glCreateProgram();
+        glAttachShader(program, shader);
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(shader);
+    return program;
+}
+
 ShaderStage StageOfProgram(GLuint program)
 {
     auto it = Programs().find(program);

@@ -24,6 +24,10 @@ struct ShaderParameter {
 // its own texture unit (0, 1, 2, ... in declaration order). Returns 0 after a message on stderr
 // naming the file when the file cannot be read or the program does not compile or link.
 GLuint CreateStageProgram(ShaderStage stage, const char* path);
+// Builds an ordinary (not separable) program of one fragment shader from source, for a pass that
+// binds it alone with glUseProgram over fixed-function vertex processing. 0 when it does not
+// compile or link; the caller says on stderr what it does instead.
+GLuint CreateFragmentOnlyProgram(const char* source);
 // The stage a program was created for (Vertex for a program this layer does not know).
 ShaderStage StageOfProgram(GLuint program);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/shading.h"
 #include "render/draw_helpers.h"
 #include "render/texture_slots.h"
 
@@ -43,23 +44,7 @@ const GlowLayersProgram* GlowProgram()
 {
     if (glowProgram.program && glIsProgram(glowProgram.program)) return &glowProgram;
     if (glowProgram.failed) return nullptr;
-    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(shader, 1, &kGlowLayersSource, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    GLuint program = 0;
-    if (ok) {
-        program = glCreateProgram();
-        glAttachShader(program, shader);
-        glLinkProgram(program);
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(shader);
+    const GLuint program = CreateFragmentOnlyProgram(kGlowLayersSource);
     if (!program) {
         std::fprintf(stderr, "the glow layer program does not build; the layers are drawn one by one\n");
         glowProgram.failed = true;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shading.h"
 #include "render/draw_helpers.h"
 
 namespace {
@@ -85,30 +86,6 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements)
     return s;
 }
 
-GLuint CompileEchoProgram(const std::string& source)
-{
-    const char* text = source.c_str();
-    GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    GLuint program = 0;
-    if (ok) {
-        program = glCreateProgram();
-        glAttachShader(program, shader);
-        glLinkProgram(program);
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(shader);
-    if (!program) std::fprintf(stderr, "the zoom echo program does not build; copies are drawn one by one\n");
-    return program;
-}
-
 // The program for these placements, built on first use; nullptr when programs cannot be built
 // (reported once).
 const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
@@ -127,8 +104,9 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
         return &entry;
     }
     if (failed) return nullptr;
-    const GLuint program = CompileEchoProgram(EchoProgramSource(count, placements));
+    const GLuint program = CreateFragmentOnlyProgram(EchoProgramSource(count, placements).c_str());
     if (!program) {
+        std::fprintf(stderr, "the zoom echo program does not build; copies are drawn one by one\n");
         failed = true;
         return nullptr;
     }
