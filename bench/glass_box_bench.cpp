@@ -30,6 +30,26 @@ bool SetUpShow()
     return true;
 }
 
+// The part active, with the glow trail and the feedback warmed up by a few frames leading to t.
+void WarmUp(double t)
+{
+    ClearHandOverFlags();
+    handOverFlags.glassActive = 1;
+    part->accumTime = t - 0.4;
+    for (int i = 0; i < 10; ++i) {
+        double step = 0.035;
+        part->Draw(step, renderTarget, showContext, frameInput);
+    }
+}
+
+// Draws the moment t again (the frame time is zero).
+void DrawAt(double t)
+{
+    part->accumTime = t;
+    double still = 0.0;
+    part->Draw(still, renderTarget, showContext, frameInput);
+}
+
 void BM_GlassBoxFrame(benchmark::State& state)
 {
     static const bool ready = SetUpShow();
@@ -37,21 +57,9 @@ void BM_GlassBoxFrame(benchmark::State& state)
         state.SkipWithError("no GL window");
         return;
     }
-    ClearHandOverFlags();
-    handOverFlags.glassActive = 1;
     const double t = static_cast<double>(state.range(0));
-    // Warm the glow trail and the feedback up with a few frames leading to t.
-    part->accumTime = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.035;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
-
-    TimePartFrames(state, [&] {
-        part->accumTime = t;  // every frame shows the same moment
-        double still = 0.0;
-        part->Draw(still, renderTarget, showContext, frameInput);
-    });
+    WarmUp(t);
+    TimePartFrames(state, [&] { DrawAt(t); });
 }
 
 BENCHMARK(BM_GlassBoxFrame)->Arg(14)->Arg(40)->Arg(55)->Arg(68)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -66,19 +74,9 @@ void BM_GlassBoxPhases(benchmark::State& state)
         state.SkipWithError("no GL window");
         return;
     }
-    ClearHandOverFlags();
-    handOverFlags.glassActive = 1;
     const int t = static_cast<int>(state.range(0));
-    part->accumTime = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
-        double step = 0.035;
-        part->Draw(step, renderTarget, showContext, frameInput);
-    }
-    TimePartPhases(state, phaseTable[t], "t=" + std::to_string(t), [&] {
-        part->accumTime = t;
-        double still = 0.0;
-        part->Draw(still, renderTarget, showContext, frameInput);
-    });
+    WarmUp(t);
+    TimePartPhases(state, phaseTable[t], "t=" + std::to_string(t), [&] { DrawAt(t); });
 }
 
 BENCHMARK(BM_GlassBoxPhases)->Arg(30)->Arg(40)->Arg(50)->Arg(55)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
