@@ -22,55 +22,6 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kFirstSlot = 630, kSecondSlot = 631;
 
-// An RGBA8 frame with depth like the show's window frame, bound while it lives.
-class Frame {
-public:
-    Frame()
-    {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        glViewport(0, 0, kWidth, kHeight);
-    }
-    ~Frame()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, buffers);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-
-    GLuint fbo = 0, buffers[2] = {};
-};
-
-// A 128 x 128 RGB glow of noise, linear and clamped to its edge as the glow textures are.
-GLuint NoiseGlow(std::uint32_t seed)
-{
-    std::vector<std::uint8_t> rgb(128 * 128 * 3);
-    std::uint32_t state = seed;
-    for (std::uint8_t& v : rgb) {
-        state = state * 1664525u + 1013904223u;
-        v = static_cast<std::uint8_t>(state >> 24);
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 128, 128, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return name;
-}
-
 struct GlowCase {
     const char* name;
     GlowLayer first, second;
@@ -106,8 +57,8 @@ protected:
         ASSERT_TRUE(testgl::EnsureWindowContext());
         testgl::ResetGlState();
         showContext.slotBase = 0;
-        glows[0] = NoiseGlow(12345u);
-        glows[1] = NoiseGlow(777u);
+        glows[0] = testgl::NoiseTexture(128, 12345u);
+        glows[1] = testgl::NoiseTexture(128, 777u);
         showContext.textureSlots.names[kFirstSlot] = glows[0];
         showContext.textureSlots.names[kSecondSlot] = glows[1];
     }
@@ -125,7 +76,7 @@ protected:
 TEST_P(GlowLayersTest, AddsUpExactlyAsTheTwoBillboards)
 {
     const GlowCase c = GetParam();
-    Frame frame;
+    testgl::ShowSizedFrame frame(true);
 
     StartComposite(c);
     for (const GlowLayer& layer : {c.first, c.second}) {

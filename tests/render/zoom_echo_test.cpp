@@ -18,52 +18,6 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-// An RGBA8 frame like the show's window frame, bound while it lives.
-class Frame {
-public:
-    Frame()
-    {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glViewport(0, 0, kWidth, kHeight);
-    }
-    ~Frame()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteFramebuffers(1, &fbo);
-    }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-
-    GLuint fbo = 0, colour = 0;
-};
-
-// A 1024 x 1024 RGB capture of noise, with linear filtering as the scene captures have.
-GLuint NoiseCapture()
-{
-    std::vector<std::uint8_t> rgb(1024 * 1024 * 3);
-    std::uint32_t state = 12345u;
-    for (std::uint8_t& v : rgb) {
-        state = state * 1664525u + 1013904223u;
-        v = static_cast<std::uint8_t>(state >> 24);
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1024, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return name;
-}
-
 struct EchoCase {
     int count;
     double red, green, blue;
@@ -118,8 +72,8 @@ TEST_P(ZoomEchoTest, OnePassAddsUpAsTheCopiesDo)
 {
     const EchoCase c = GetParam();
     const ZoomEcho echo = MakeEcho(c);
-    Frame frame;
-    const GLuint capture = NoiseCapture();
+    testgl::ShowSizedFrame frame(false);
+    const GLuint capture = testgl::NoiseTexture(1024, 12345u);  // a scene capture of noise
 
     StartComposite(c);
     if (c.firstReplaces) glDisable(GL_BLEND);

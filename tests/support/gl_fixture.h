@@ -35,6 +35,23 @@ void WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 // Clears the state the tests touch back to GL defaults (matrices, enables, blending, bindings).
 void ResetGlState(int viewportW = 800, int viewportH = 600);
 
+// An 800 x 600 RGBA8 framebuffer like the show's window frame, with a depth and stencil buffer
+// when asked for, bound (with its viewport) while it lives.
+class ShowSizedFrame {
+public:
+    explicit ShowSizedFrame(bool depthStencil);
+    ~ShowSizedFrame();
+    ShowSizedFrame(const ShowSizedFrame&) = delete;
+    ShowSizedFrame& operator=(const ShowSizedFrame&) = delete;
+
+private:
+    GLuint fbo_ = 0, buffers_[2] = {};
+};
+
+// A size x size RGB8 texture of noise from seed, linear and clamped to its edge as the scene
+// captures and glows are.
+GLuint NoiseTexture(int size, std::uint32_t seed);
+
 // Creates a w x h RGBA texture from a function of (x, y) (lower-left origin).
 template <class F>
 GLuint MakeTexture(int w, int h, F colourAt)
