@@ -40,7 +40,8 @@ void SetUp(ShowContext& context)
     glLoadIdentity();
     context.ApplyCamera();
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Stencil too (unused here): clearing depth alone would keep its bits by reading every pixel.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // The cube in the middle; it crumbles face by face between T = 34 and 35.

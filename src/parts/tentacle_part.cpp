@@ -284,7 +284,9 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
                       2 * std::sin(0.33 * T), 0, 1, 0.1);
     context.ApplyCamera();
     glClearColor(0.02f, 0.02f, 0.02f, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil (unused, just cleared by the pass) goes with the depth: a depth-only clear would
+    // have to keep the stencil bits, reading and writing every pixel.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     MarkFramePhase("tentacle layer: clear");
 
     TurnTentacle(context.modelTransform, 0, T);
