@@ -32,7 +32,7 @@ LoadTiming loadTiming;
 
 namespace {
 
-constexpr std::uint64_t kDisplayRefreshRate = 60;  // Hz: at most this many loading frames a second
+constexpr std::uint64_t kLoadingFramesPerSecond = 30;  // at most this many loading frames a second
 
 // Offline runs (--capture, --fps) play the music on the virtual output, which follows the frame
 // clock; real-time runs open an audio device.
@@ -136,13 +136,16 @@ void InitShow()
 void PresentLoadingFrame(double step)
 {
     double frameTime = step * 0.728;
-    // Loads come faster than a display shows frames (and with vertical sync each frame would wait
-    // for its refresh): a load less than one refresh after the last loading frame only moves the
-    // loading screen on. Its clock and random draws stay those of a frame per load.
+    // Loads come faster than a loading screen needs frames, and each frame is two full-screen
+    // passes: on a software rasteriser, 60 frames a second took a third of the start-up's
+    // processor time (and with vertical sync each frame waits for a refresh). A load less than
+    // 1/30 s after the last loading frame only moves the loading screen on; its clock and random
+    // draws stay those of a frame per load, so the card fades as before and the grain jitters at
+    // about film rate.
     static std::uint64_t lastShown = 0;
     const std::uint64_t now = ReadPerformanceCounter();
     auto* loading = dynamic_cast<LoadingPart*>(partTable.loading);
-    if (loading && lastShown != 0 && now - lastShown < PerformanceFrequency() / kDisplayRefreshRate) {
+    if (loading && lastShown != 0 && now - lastShown < PerformanceFrequency() / kLoadingFramesPerSecond) {
         loading->Advance(frameTime);
         return;
     }
