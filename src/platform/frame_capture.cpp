@@ -36,7 +36,10 @@ struct Container {
     std::vector<std::string> audio;
 };
 
-const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"};
+// The film grain makes every frame hard to compress: at x264's "medium" the encoder alone needed
+// about 68 ms of processor time per frame of the opening, more than drawing it. "veryfast" takes
+// 27 ms for a file 4 % smaller and about 1 dB lower PSNR at the same quality setting.
+const std::vector<std::string> kH264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
 const std::vector<std::string> kAac = {"-c:a", "aac", "-b:a", "192k"};
 
 const Container kContainers[] = {
