@@ -22,11 +22,20 @@ varying vec4 lightCoord;
 varying vec2 uv;
 varying vec4 tint;
 
+// x to the power 24 by multiplying: the same curve as pow, without a logarithm and an exponential.
+float Power24(float x)
+{
+    float x3 = x * x * x;
+    float x6 = x3 * x3;
+    float x12 = x6 * x6;
+    return x12 * x12;
+}
+
 void main()
 {
     vec3 n = normalize(worldNormal);
     vec3 t = worldTangent - n * dot(n, worldTangent);
-    t = dot(t, t) > 1e-12 ? normalize(t) : normalize(cross(n, vec3(0.36, 0.48, 0.8)));
+    t = normalize(dot(t, t) > 1e-12 ? t : cross(n, vec3(0.36, 0.48, 0.8)));
     vec3 b = cross(n, t);
     vec3 bump = texture2D(texture_, uv).xyz;
     vec3 tangentNormal = dot(bump, bump) < 0.01 ? vec3(0.0, 0.0, 1.0) : bump * 2.0 - 1.0;
@@ -43,14 +52,15 @@ void main()
     float NdotL = dot(N, L);
     float diffuse = max(NdotL, 0.0);
     float TdotH = dot(t, H);
-    float streak = pow(max(1.0 - TdotH * TdotH, 0.0), 24.0) * smoothstep(0.0, 0.25, NdotL);
+    float streak = Power24(max(1.0 - TdotH * TdotH, 0.0)) * smoothstep(0.0, 0.25, NdotL);
 
     // Fill from the viewer, wrapped so the turned-away sides fall off softly as on marble.
     float NdotV = dot(N, V);
     float fill = 0.16 + 0.55 * clamp((NdotV + 0.3) / 1.3, 0.0, 1.0);
-    float rim = pow(1.0 - max(NdotV, 0.0), 2.5);
+    float away = 1.0 - max(NdotV, 0.0);
+    float rim = away * away * sqrt(away);  // to the power 2.5
     // A faint gloss from the viewer's side: the polish of the stone.
-    float gloss = pow(max(NdotV, 0.0), 24.0) * 0.18;
+    float gloss = Power24(max(NdotV, 0.0)) * 0.18;
 
     vec3 colour = texture2D(texture2, uv).rgb;
     vec3 shade = clamp(tint.rgb, 0.0, 1.5);

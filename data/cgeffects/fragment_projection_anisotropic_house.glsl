@@ -21,11 +21,21 @@ varying vec4 lightCoord;
 varying vec2 uv;
 varying vec4 tint;
 
+// x to the power 40 by multiplying: the same curve as pow, without a logarithm and an exponential.
+float Power40(float x)
+{
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x32 = x8 * x8 * x8 * x8;
+    return x32 * x8;
+}
+
 void main()
 {
     vec3 n = normalize(worldNormal);
     vec3 t = worldTangent - n * dot(n, worldTangent);
-    t = dot(t, t) > 1e-12 ? normalize(t) : normalize(cross(n, vec3(0.36, 0.48, 0.8)));
+    t = normalize(dot(t, t) > 1e-12 ? t : cross(n, vec3(0.36, 0.48, 0.8)));
     vec3 b = cross(n, t);
     // A slot without a normal map samples black: treat it as flat.
     vec3 bump = texture2D(texture_, uv).xyz;
@@ -45,11 +55,12 @@ void main()
     float diffuse = max(NdotL, 0.0);
     // Kajiya-Kay highlight along the tangent, faded in as the surface turns to the light.
     float TdotH = dot(t, H);
-    float streak = pow(max(1.0 - TdotH * TdotH, 0.0), 40.0) * smoothstep(0.0, 0.25, NdotL);
+    float streak = Power40(max(1.0 - TdotH * TdotH, 0.0)) * smoothstep(0.0, 0.25, NdotL);
 
     float facing = max(dot(N, V), 0.0);
     float fill = 0.2 + 0.42 * facing;
-    float rim = 0.22 * pow(1.0 - facing, 3.0);
+    float away = 1.0 - facing;
+    float rim = 0.22 * (away * away * away);
 
     vec4 colour = texture2D(texture2, uv);
     vec3 base = colour.rgb * clamp(tint.rgb, 0.0, 2.0);
