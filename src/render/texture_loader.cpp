@@ -36,7 +36,7 @@ constexpr double kLoadStep = 0.1;  // seconds of loading-screen time reported pe
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3
+    std::vector<std::uint8_t> rgbx;  // width * height * 4; the fourth byte of each pixel is 255
 };
 
 // Opens path on source and reads the whole picture (rows top first unless bottomFirst).
@@ -53,18 +53,14 @@ Picture ReadPicture(ScrambledFileSource& source, const char* path, const char* o
     picture.height = decoder.Height();
     if (recordSlot >= 0) AddLoadRecord(path, recordSlot, picture.width, picture.height, kLoadKindTexture);
     if (!decoder.Start()) FailPicture("Jpg !", path, decoder.ErrorText());
-    const size_t w = static_cast<size_t>(picture.width);
-    picture.rgb.resize(w * picture.height * 3);
-    std::vector<std::uint8_t> row(w * 4);
+    // The decoder writes each row in place, in the layout the driver stores RGB textures in, so
+    // an upload is a plain copy.
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    picture.rgbx.resize(rowBytes * picture.height);
     for (int k = 0; k < picture.height; ++k) {
-        if (!decoder.ReadRow(row.data())) FailPicture("Jpg !", path, decoder.ErrorText());
         const int r = bottomFirst ? picture.height - 1 - k : k;
-        std::uint8_t* out = picture.rgb.data() + static_cast<size_t>(r) * w * 3;
-        for (size_t x = 0; x < w; ++x) {
-            out[x * 3 + 0] = row[x * 4 + 0];
-            out[x * 3 + 1] = row[x * 4 + 1];
-            out[x * 3 + 2] = row[x * 4 + 2];
-        }
+        if (!decoder.ReadRow(picture.rgbx.data() + static_cast<size_t>(r) * rowBytes))
+            FailPicture("Jpg !", path, decoder.ErrorText());
     }
     return picture;
 }
@@ -110,14 +106,14 @@ std::vector<std::uint8_t> ReadColourWithAlpha(const char* colourPath, const char
         int r = h - 1 - k;
         if (r < 1) r = 1;
         if (r >= h) continue;  // a one-row picture has no row 1
-        const std::uint8_t* a = alpha.rgb.data() + static_cast<size_t>(k) * w * 3;
-        const std::uint8_t* c = colour.rgb.data() + static_cast<size_t>(r) * w * 3;
+        const std::uint8_t* a = alpha.rgbx.data() + static_cast<size_t>(k) * w * 4;
+        const std::uint8_t* c = colour.rgbx.data() + static_cast<size_t>(r) * w * 4;
         std::uint8_t* out = rgba.data() + static_cast<size_t>(r) * w * 4;
         for (int x = 0; x < w; ++x) {
-            out[x * 4 + 0] = c[x * 3 + 0];
-            out[x * 4 + 1] = c[x * 3 + 1];
-            out[x * 4 + 2] = c[x * 3 + 2];
-            out[x * 4 + 3] = a[x * 3 + 1];
+            out[x * 4 + 0] = c[x * 4 + 0];
+            out[x * 4 + 1] = c[x * 4 + 1];
+            out[x * 4 + 2] = c[x * 4 + 2];
+            out[x * 4 + 3] = a[x * 4 + 1];
         }
     }
     *width = w;
@@ -132,7 +128,8 @@ void LoadTexture(RenderContext& context, const char* path, int slot)
     context.Present(kLoadStep);
     ScrambledFileSource source;
     const Picture picture = ReadPicture(source, path, "Jpg", true, slot);
-    CreateTexture(context, slot, picture.width, picture.height, false, picture.rgb.data());
+    // Stored as RGBA with alpha 1 everywhere, which samples as the RGB texture it stands for.
+    CreateTexture(context, slot, picture.width, picture.height, true, picture.rgbx.data());
 }
 
 void LoadTextureWithAlpha(RenderContext& context, const char* colourPath, const char* alphaPath, int slot)
@@ -160,7 +157,7 @@ void LoadNormalMap(RenderContext& context, const char* path, int slot)
     const Picture picture = ReadPicture(source, path, "Jpg !", false, slot);
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     std::vector<std::uint8_t> heights(count);
-    for (size_t i = 0; i < count; ++i) heights[i] = picture.rgb[i * 3];
+    for (size_t i = 0; i < count; ++i) heights[i] = picture.rgbx[i * 4];
     const std::vector<std::uint8_t> topFirst = NormalMapFromHeights(heights, picture.width, picture.height);
     // Bottom row first, as GL expects.
     std::vector<std::uint8_t> rgb(topFirst.size());

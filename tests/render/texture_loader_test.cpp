@@ -100,6 +100,7 @@ TEST_P(JpegForms, DecodesTopRowFirstAsRgbx)
         ASSERT_TRUE(decoder.ReadRow(row)) << "row " << y;
         const Rgb want = colour(y == 0 ? 2 : 13, y);
         const int x = y == 0 ? 2 : 13;
+        for (int i = 0; i < 16; ++i) ASSERT_EQ(row[i * 4 + 3], 255) << "the fourth byte is opaque alpha, row " << y;
         if (y == 0 || y == 15) {
             if (GetParam().options.grayscale) {
                 EXPECT_EQ(row[x * 4], row[x * 4 + 1]);
@@ -252,6 +253,7 @@ TEST_F(TextureLoaderTest, OddWidthsUploadUnskewed)
     LoadTexture(showContext, path.c_str(), 41);
     for (int y = 0; y < 3; ++y) {
         EXPECT_GT(Texel(SlotTexture(showContext, 41), 4, y)[0], 200) << "row " << y;
+        EXPECT_EQ(Texel(SlotTexture(showContext, 41), 4, y)[3], 255) << "row " << y;
         EXPECT_LT(Texel(SlotTexture(showContext, 41), 0, y)[0], 60) << "row " << y;
     }
 }
