@@ -10,6 +10,7 @@
 #include "core/show_context.h"
 #include "mesh/model_renderer.h"
 #include "parts/garden_cloud.h"
+#include "parts/garden_sprites.h"
 #include "parts/garden_text.h"
 #include "parts/garden_timing.h"
 #include "parts/hanging_garden_part.h"
@@ -347,11 +348,13 @@ void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
     const double F = EaseCurve(Clamp((t - 2.0) * 0.06), 2.0);
     const bool early = t < 24.0;
     double k = early ? 0.7 * Flicker18(t) + 0.1 : 0.1;
-    EnablePointSprites((1.0 - F) * 0.1 + 0.0016 - (early ? 0.00023 * Flicker18(t) : 0.0));
+    const double attenuation = (1.0 - F) * 0.1 + 0.0016 - (early ? 0.00023 * Flicker18(t) : 0.0);
+    EnablePointSprites(attenuation);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.24f);
+    const bool halfSize = BeginHalfSizeSprites(attenuation);
     SeedRandom(1000);
     const int n = cloud.count;
     const double share = Clamp((t - 1.0) * 0.5);
@@ -380,6 +383,7 @@ void DrawCloudPoints(ShowContext& context, const GardenCloud& cloud, double t)
         }
         Points().Draw();
     }
+    if (halfSize) EndHalfSizeSprites();
     DisablePointSprites();
     glDisable(GL_ALPHA_TEST);
 }

@@ -152,6 +152,36 @@ GLuint CreateFragmentOnlyProgram(const char* source)
     return program;
 }
 
+GLuint CreateSourceProgram(const char* vertexSource, const char* fragmentSource)
+{
+    GLuint program = glCreateProgram();
+    bool ok = true;
+    const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+    const char* const sources[2] = {vertexSource, fragmentSource};
+    for (int i = 0; i < 2; ++i) {
+        const char* source = sources[i];
+        if (!source) continue;
+        const GLuint shader = glCreateShader(types[i]);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled) glAttachShader(program, shader);
+        ok = ok && compiled;
+        glDeleteShader(shader);  // freed with the program
+    }
+    GLint linked = GL_FALSE;
+    if (ok) {
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    if (!linked) {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
 ShaderStage StageOfProgram(GLuint program)
 {
     auto it = Programs().find(program);

@@ -28,6 +28,9 @@ GLuint CreateStageProgram(ShaderStage stage, const char* path);
 // binds it alone with glUseProgram over fixed-function vertex processing. 0 when it does not
 // compile or link; the caller says on stderr what it does instead.
 GLuint CreateFragmentOnlyProgram(const char* source);
+// The same with a vertex shader as well (either source may be nullptr: fixed-function processing
+// serves that stage), for a draw that binds it with glUseProgram.
+GLuint CreateSourceProgram(const char* vertexSource, const char* fragmentSource);
 // The stage a program was created for (Vertex for a program this layer does not know).
 ShaderStage StageOfProgram(GLuint program);
 

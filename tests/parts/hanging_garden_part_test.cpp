@@ -1,7 +1,7 @@
 // The hanging garden part in the real show window and render target, with the generated data:
 // what its load leaves (the sphere's scattered points, the emitter angles), the dormant frames
-// before the crystal scene hands over, the first frame, a full frame of the cloud, and the
-// hand-over to the blob scene.
+// before the crystal scene hands over, the first frame, a full frame of the cloud, the alpha of
+// its depth-of-field pictures, and the hand-over to the blob scene.
 #include "parts/hanging_garden_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
@@ -11,10 +11,12 @@
 #include "render/outline_text.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
+#include "render/texture_slots.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -106,6 +108,34 @@ TEST_F(GardenShow, DormantUntilTheCrystalHandsOverThenTheFirstFrame)
     EXPECT_NEAR(camera.eye.z, 2.0, 1e-6);
     EXPECT_NEAR(std::atan2(camera.up.x, camera.up.y), 1.0, 0.01);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The cloud draws its sprites at half size over the middle of the texture (u and v from 0.25 to
+// 0.75), which leaves out only pixels the alpha test (above 0.24) throws away if every picture of
+// the blur chain keeps its texels that can pass (alpha 62 of 255 or more) within texels 17 to 46:
+// a bilinear sample outside the middle half reads none of them.
+TEST_F(GardenShow, DepthOfFieldPicturesPassTheAlphaTestOnlyInTheirMiddleHalf)
+{
+    std::vector<std::uint8_t> rgba(64 * 64 * 4);
+    for (int slot = 120; slot < 160; ++slot) {
+        glBindTexture(GL_TEXTURE_2D, SlotTexture(showContext, slot));
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        ASSERT_EQ(w, 64) << "slot " << slot;
+        ASSERT_EQ(h, 64) << "slot " << slot;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int low = 64, high = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (rgba[4 * (y * 64 + x) + 3] >= 62) {
+                    low = std::min({low, x, y});
+                    high = std::max({high, x, y});
+                }
+        EXPECT_GE(low, 17) << "slot " << slot;
+        EXPECT_LE(high, 46) << "slot " << slot;
+        EXPECT_GE(high, low) << "slot " << slot << " never passes";
+    }
 }
 
 TEST_F(GardenShow, TheCloudFillsTheWindow)
