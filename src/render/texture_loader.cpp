@@ -170,7 +170,16 @@ void LoadNormalMap(RenderContext& context, const char* path, int slot)
 
 void CreateBlankTexture(RenderContext& context, int slot, int width, int height)
 {
-    // One buffer of zeros, as large as the largest blank so far, serves every blank texture.
+    // Where the driver can fill a texture itself, no pixels are sent: a software driver would
+    // otherwise expand 3 MB of zeros for each 1024 x 1024 blank on the processor.
+    if (epoxy_has_gl_extension("GL_ARB_clear_texture")) {
+        CreateTexture(context, slot, width, height, false, nullptr);
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        glClearTexImage(static_cast<GLuint>(name), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        return;
+    }
+    // Else one buffer of zeros, as large as the largest blank so far, serves every blank texture.
     static std::vector<std::uint8_t> zeros;
     const size_t bytes = static_cast<size_t>(width) * height * 3;
     if (zeros.size() < bytes) zeros.assign(bytes, 0);
