@@ -16,7 +16,7 @@ void ClearHandOverFlags()
 void DrawParts(bool singlePart, double& frameTime, RenderTarget& target, ShowContext& context, FrameInput& input)
 {
     if (singlePart) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glBlendFunc(GL_ONE, GL_ONE);
         if (partTable.draw[0])
             partTable.draw[0]->Draw(frameTime, target, context, input);

@@ -127,7 +127,7 @@ void BlobPart::Draw(double& frameTime, RenderTarget& target, ShowContext& contex
     context.farPlane = 30.0;
     ReturnToWindow(context, target);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();  // popped at the end of the composite, back in the window's context
     SetUpView(context, T);
     MarkFramePhase("set-up");

@@ -201,7 +201,7 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
         // Finished: only give the parts after this one a clear window.
         ReturnToWindow(context, target);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
@@ -216,7 +216,7 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
 
     ReturnToWindow(context, target);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();  // popped at the end of the composite, back in the window's context
     SetUpView(context, T);
     MarkFramePhase("window clear and view");

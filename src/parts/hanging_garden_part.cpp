@@ -166,7 +166,7 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     context.fovOffset = GardenFovOffset(t);
     ReturnToWindow(context, target);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     context.camera = GardenCamera(t, cloud.pulse);
 
     MarkFramePhase("set-up");

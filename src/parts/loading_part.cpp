@@ -50,7 +50,7 @@ void LoadingPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     ReturnToWindow(context, target);  // window context and show frame, 75-degree projection
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     const double t = localTime;
     const double fadeIn = Clamp(0.6 * t), fadeOut = Clamp(0.8 * (t - 2.2));

@@ -176,7 +176,7 @@ void TentaclePart::Draw(double& frameTime, RenderTarget& target, ShowContext& co
     glClearColor(0, 0, 0, 0);
     // Colour too: the zoom blur's smallest copy leaves a thin border that must not show an older
     // frame when no part before this one cleared the window.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();  // popped after the composite, back in the window's context
 
     SetUpView(context, T);
