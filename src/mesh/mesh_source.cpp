@@ -1,11 +1,15 @@
 // Model contents: clearing and the animation accessors.
 #include "mesh/mesh_source.h"
 
+#include <atomic>
+
 void MeshSource::Clear() {
+  static std::atomic<std::uint64_t> lastLoadNumber{0};
   meshes.clear();
   lights.clear();
   materials.clear();
   smoothingMode = 2;
+  loadNumber = ++lastLoadNumber;
 }
 
 Float3 MeshSource::SamplePosition(int i, double t) const {

@@ -14,7 +14,7 @@ class MeshSource {
   virtual ~MeshSource() = default;
   virtual bool Load(const char* path) = 0;
   // Empties meshes, lights and materials and sets smoothingMode back to 2; nodes, cameras and
-  // frameCount stay (a model is loaded once).
+  // frameCount stay (a model is loaded once). Gives the contents a new loadNumber.
   virtual void Clear();
 
   // Indices are the caller's to keep below the counts.
@@ -36,6 +36,9 @@ class MeshSource {
   std::vector<AnimNode> nodes;
   std::uint32_t frameCount = 0;
   std::int32_t smoothingMode = 2;  // 1: one normal per vertex; 2: split by smoothing group
+  // Numbers the contents: unique per Clear() in the process, 0 before the first. The model
+  // renderer keeps the meshes in buffer objects made from the contents of one number.
+  std::uint64_t loadNumber = 0;
   AnimNode scratchNode;            // the node being read
   char objectName[100] = {};       // name of the object chunk being read
 };

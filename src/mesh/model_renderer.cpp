@@ -1,10 +1,12 @@
-// Model drawing on the shading layer: object matrices on the texture stack, client arrays straight
-// from the mesh, one indexed draw per mesh.
+// Model drawing on the shading layer: object matrices on the texture stack, the meshes' arrays in
+// buffer objects made once, one indexed draw per mesh.
 #include "mesh/model_renderer.h"
 
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "mesh/model_slots.h"
 #include "render/cg_program_table.h"
@@ -36,7 +38,51 @@ GLsizei IndexCount(int faceCount, float drawFraction) {
   return static_cast<GLsizei>(wanted);
 }
 
+// A byte offset into the bound buffer, as the array and draw calls take it.
+const void* BufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+template <typename T>
+std::size_t ByteSize(const std::vector<T>& v) { return v.size() * sizeof(T); }
+
+// The slot's buffers, made now when they are not those of the slot's present contents.
+const std::vector<MeshBuffers>& CurrentBuffers(ModelSlot& slot) {
+  if (slot.buffersOf == 0 || slot.buffersOf != slot.reader.loadNumber ||
+      slot.meshBuffers.size() != slot.reader.meshes.size())
+    MakeModelBuffers(slot);
+  return slot.meshBuffers;
+}
+
 }  // namespace
+
+void MakeModelBuffers(ModelSlot& slot) {
+  const MeshSource& model = slot.reader;
+  slot.meshBuffers.assign(model.meshes.size(), MeshBuffers());
+  for (std::size_t j = 0; j < model.meshes.size(); ++j) {
+    const Mesh& mesh = model.meshes[j];
+    MeshBuffers& b = slot.meshBuffers[j];
+    b.normalOffset = ByteSize(mesh.positions);
+    b.tangentOffset = b.normalOffset + ByteSize(mesh.normals);
+    b.texCoordOffset = b.tangentOffset + ByteSize(mesh.tangents);
+    const std::size_t total = b.texCoordOffset + ByteSize(mesh.texCoords);
+    glGenBuffers(1, &b.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.normalOffset), mesh.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.normalOffset), static_cast<GLsizeiptr>(ByteSize(mesh.normals)),
+                    mesh.normals.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.tangentOffset),
+                    static_cast<GLsizeiptr>(ByteSize(mesh.tangents)), mesh.tangents.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(b.texCoordOffset),
+                    static_cast<GLsizeiptr>(ByteSize(mesh.texCoords)), mesh.texCoords.data());
+    glGenBuffers(1, &b.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ByteSize(mesh.indexTriples)),
+                 mesh.indexTriples.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  slot.buffersOf = model.loadNumber;
+}
 
 void ReplaceAxes(const Vec3& x, const Vec3& y, const Vec3& z) {
   GLfloat m[16];
@@ -106,10 +152,12 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
     EnableTextureParameter(context, p + 1, 9);
   }
 
-  const ModelSlot& slot = context.modelSlots[r];
+  ModelSlot& slot = context.modelSlots[r];
   const MeshSource& model = slot.reader;
+  const std::vector<MeshBuffers>& buffers = CurrentBuffers(slot);
   for (int j = 0; j < model.MeshCount(); ++j) {
     const Mesh& mesh = model.GetMesh(j);
+    const MeshBuffers& b = buffers[static_cast<std::size_t>(j)];
     // Entry j of the texture table belongs to mesh j; a model whose meshes do not each carry one
     // textured material has fewer entries than meshes, and the missing ones set nothing.
     if ((flags & kDrawMaterials) && mesh.MaterialRefCount() > 0 &&
@@ -122,23 +170,30 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
       SetTextureParameter(context, p + 1, 9, SlotTexture(context, ModelColourSlot(r, k)));
       EnableTextureParameter(context, p + 1, 9);
     }
-    glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices);
+    glVertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
     if (flags & kDrawTextures) {
       glClientActiveTexture(GL_TEXTURE0);
-      glTexCoordPointer(2, GL_FLOAT, 0, mesh.texCoords.data());
+      glTexCoordPointer(2, GL_FLOAT, 0, BufferOffset(b.texCoordOffset));
     }
     if (flags & kDrawNormals) {
-      glNormalPointer(GL_FLOAT, 0, mesh.normals.data());
+      glNormalPointer(GL_FLOAT, 0, BufferOffset(b.normalOffset));
       glClientActiveTexture(GL_TEXTURE1);
-      glTexCoordPointer(3, GL_FLOAT, 0, mesh.tangents.data());
+      glTexCoordPointer(3, GL_FLOAT, 0, BufferOffset(b.tangentOffset));
       glClientActiveTexture(GL_TEXTURE0);
     }
     SetModelObjectMatrix(context, r, j, *time, p);
     if (context.onlyMesh == -1 || context.onlyMesh == j) {
       GLsizei count = IndexCount(mesh.FaceCount(), context.drawFraction);
-      if (count > 0) glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, mesh.indexTriples.data());
+      if (count > 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, BufferOffset(0));
+      }
     }
   }
+  // Client arrays elsewhere take pointers, which a bound buffer would turn into offsets.
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
   for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
     glClientActiveTexture(unit);

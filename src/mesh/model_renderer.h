@@ -1,13 +1,20 @@
 // The model renderer: every 3DS model of the show is drawn through DrawModelShadowed, which binds a
 // vertex/fragment program pair, gives it the camera, the light and a projective light matrix, and
-// draws each mesh from its client arrays with its animated object matrix (built on the texture
-// stack and handed to the vertex program as "ModelViewObject").
+// draws each mesh from buffer objects with its animated object matrix (built on the texture stack
+// and handed to the vertex program as "ModelViewObject").
 #pragma once
 #include <epoxy/gl.h>
 
 #include "mesh/model_context.h"
 
 class MeshSource;
+
+// Puts the meshes of slot's model into buffer objects (slot.meshBuffers, made from the contents
+// numbered slot.buffersOf). The model's meshes do not change once loaded, so this runs once per
+// load: LoadModel calls it, and DrawModel for contents put into the slot otherwise. The buffers
+// of earlier contents are not deleted, like the textures of a slot loaded again: they may belong
+// to a context that is gone, their names to other objects now.
+void MakeModelBuffers(ModelSlot& slot);
 
 // DrawModel flag bits.
 inline constexpr unsigned kDrawNormals = 1;   // normal and tangent arrays, lighting on

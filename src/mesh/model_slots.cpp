@@ -8,6 +8,7 @@
 
 #include "render/load_list.h"
 #include "mesh/model_context.h"
+#include "mesh/model_renderer.h"
 #include "mesh/name_hash.h"
 #include "render/texture_loader.h"
 
@@ -92,6 +93,7 @@ void LoadModel(ModelContext& context, int r, double scale, const char* path) {
   for (Mesh& mesh : slot.reader.meshes)
     for (Float3& p : mesh.positions)
       for (float& c : p) c = static_cast<float>(c * scale);
+  if (!slot.reader.meshes.empty()) MakeModelBuffers(slot);
 
   ModelTexturePlan plan = PlanModelTextures(slot.reader);
   slot.materialTextureTable = plan.table;

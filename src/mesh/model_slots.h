@@ -2,6 +2,7 @@
 // which texture each mesh uses, and LoadModel, which fills a slot and loads the materials'
 // pictures from meshes/ into texture slots reserved for it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,11 +19,22 @@ inline constexpr int kModelTextureIndices = 50;  // texture indices per model sl
 constexpr int ModelColourSlot(int r, int k) { return 100000 + 100 * r + k; }
 constexpr int ModelBumpSlot(int r, int k) { return 100000 + 100 * r + k + 50; }
 
+// One mesh's arrays in GL buffer objects: positions, normals, tangents and texture coordinates
+// one after another in `vertices` (byte offsets below), the index triples in `indices`.
+struct MeshBuffers {
+  unsigned vertices = 0, indices = 0;
+  std::size_t normalOffset = 0, tangentOffset = 0, texCoordOffset = 0;
+};
+
 struct ModelSlot {
   Mesh3dsReader reader;
   // One entry per material reference of the whole model; the first N hold the texture index of
   // each textured reference in order, so entry j is mesh j's texture when every mesh has one.
   std::vector<std::int32_t> materialTextureTable;
+  // The reader's meshes in buffer objects (model_renderer.h), made from the contents with
+  // loadNumber buffersOf; other contents get theirs made when next drawn.
+  std::vector<MeshBuffers> meshBuffers;
+  std::uint64_t buffersOf = 0;
 };
 
 // What LoadModel loads for one texture index.

@@ -155,6 +155,41 @@ TEST(ModelRenderer, DrawsTheLeadingFractionOfFacesAndTheChosenMesh) {
   EXPECT_EQ(TextureMatrix()[12], 0.0f);
 }
 
+// The meshes are drawn from buffer objects made once per load: new contents of the same size put
+// into the slot must be drawn, not the old ones, and client arrays drawn afterwards must still
+// read from their pointers.
+TEST(ModelRenderer, DrawsTheSlotsPresentContentsAndLeavesNoBufferBound) {
+  if (!meshgl::EnsureContext()) return;
+  TransformGuard guard;
+  showContext.modelTransform = ModelTransform();
+  const struct {
+    float x0;
+    std::vector<bool> lit;
+  } loads[] = {{0, {true, true, false, false}}, {2, {false, false, true, true}}, {1, {false, true, true, false}}};
+  for (const auto& load : loads) {
+    mesh3ds::Model model;
+    model.meshes = {Strip("Pair", 2, load.x0)};
+    fixtures::AddRestNodes(model);
+    LoadInto(kSlot, model);
+    DrawStrip(4);
+    EXPECT_EQ(LitCells(4), load.lit) << "strip from x = " << load.x0;
+    // Drawn twice: the second draw uses the buffers the first one made.
+    DrawStrip(4);
+    EXPECT_EQ(LitCells(4), load.lit) << "strip from x = " << load.x0 << ", drawn again";
+  }
+  GLint arrayBuffer = -1, indexBuffer = -1;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &indexBuffer);
+  EXPECT_EQ(arrayBuffer, 0);
+  EXPECT_EQ(indexBuffer, 0);
+  const GLfloat corners[] = {0, 0, 4, 0, 4, 1, 0, 1};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, corners);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  EXPECT_EQ(LitCells(4), (std::vector<bool>{true, true, true, true})) << "a client-array quad after the model";
+}
+
 const char* const kVertexProgram = R"(#version 120
 uniform mat4 ModelViewProj;
 uniform mat4 ModelViewObject;
