@@ -66,8 +66,8 @@ Picture ReadPicture(ScrambledFileSource& source, const char* path, const char* o
 }
 
 // Generates a texture into the slot's entry, binds it, sets linear filtering (no mipmaps) and
-// uploads the pixels (null: undefined contents). Rows are tightly packed.
-void CreateTexture(RenderContext& context, int slot, int width, int height, bool rgba, const void* pixels)
+// uploads the pixels (null: undefined contents). Rows are tightly packed. Returns the name.
+GLuint CreateTexture(RenderContext& context, int slot, int width, int height, bool rgba, const void* pixels)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -87,6 +87,7 @@ void CreateTexture(RenderContext& context, int slot, int width, int height, bool
     glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_RGB8, width, height, 0, rgba ? GL_RGBA : GL_RGB,
                  GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    return name;
 }
 
 // Colour from the first picture (bottom row first) and alpha from the second picture's green
@@ -173,10 +174,8 @@ void CreateBlankTexture(RenderContext& context, int slot, int width, int height)
     // Where the driver can fill a texture itself, no pixels are sent: a software driver would
     // otherwise expand 3 MB of zeros for each 1024 x 1024 blank on the processor.
     if (epoxy_has_gl_extension("GL_ARB_clear_texture")) {
-        CreateTexture(context, slot, width, height, false, nullptr);
-        GLint name = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-        glClearTexImage(static_cast<GLuint>(name), 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        const GLuint name = CreateTexture(context, slot, width, height, false, nullptr);
+        glClearTexImage(name, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         return;
     }
     // Else one buffer of zeros, as large as the largest blank so far, serves every blank texture.
