@@ -141,6 +141,25 @@ TEST_F(PassesTest, ReturnToWindowSetsTheSceneProjection)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(modelView[i], (i % 5 == 0) ? 1.0 : 0.0);
 }
 
+// The pass tests' scenes draw in clip space: identity projection and model-view, both kept.
+void PushIdentityView()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopIdentityView()
+{
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 // The scene of the pass tests: a quad of grey level sceneGrey over the whole view; remembers
 // how often it ran.
 int sceneCalls = 0;
@@ -149,21 +168,13 @@ void WhiteScene(ShowContext& context)
 {
     ++sceneCalls;
     DisableProfiles(context);  // a scene binds the programs it needs itself
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushIdentityView();
     glDisable(GL_DEPTH_TEST);
     glColor3f(sceneGrey, sceneGrey, sceneGrey);
     glBegin(GL_QUADS);
     glVertex2f(-1, -1), glVertex2f(1, -1), glVertex2f(1, 1), glVertex2f(-1, 1);
     glEnd();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    PopIdentityView();
 }
 
 // The extent of the white region a capture holds, as (columns, rows).
@@ -205,12 +216,7 @@ TEST_F(PassesTest, ScenePassCopiesTheScreenSizeOrTheSquareSize)
 void NearThenFarScene(ShowContext& context)
 {
     DisableProfiles(context);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushIdentityView();
     for (float z : {-0.5f, 0.5f}) {
         const float grey = z < 0.0f ? 1.0f : 0.0f;
         glColor3f(grey, grey, grey);
@@ -218,10 +224,7 @@ void NearThenFarScene(ShowContext& context)
         glVertex3f(-1, -1, z), glVertex3f(1, -1, z), glVertex3f(1, 1, z), glVertex3f(-1, 1, z);
         glEnd();
     }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    PopIdentityView();
 }
 
 TEST_F(PassesTest, ScenePassTestsDepthAtEverySize)
