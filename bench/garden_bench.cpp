@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <string>
@@ -42,8 +43,12 @@ bool SetUpShow()
 // Warms the glow trail up with a few frames leading to garden time t, 1/25 s apart.
 void WarmUp(double t)
 {
-    part->clockSum = t - 0.4;
-    for (int i = 0; i < 10; ++i) {
+    // GARDEN_BENCH_WARMUP=N takes N frames instead (a callgrind run that counts the scene's layers
+    // needs no settled trail).
+    const char* frames = std::getenv("GARDEN_BENCH_WARMUP");
+    const int count = frames ? std::atoi(frames) : 10;
+    part->clockSum = t - 0.04 * count;
+    for (int i = 0; i < count; ++i) {
         double step = 0.04;
         part->Draw(step, renderTarget, showContext, frameInput);
     }
@@ -113,7 +118,8 @@ void BM_GardenPhases(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_GardenPhases) GARDEN_SLOW_TIMES->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Also 6 (the first moons, show ~72), 70, 75 and 85 (show ~140-155) for the phase tables.
+BENCHMARK(BM_GardenPhases) GARDEN_SLOW_TIMES->Arg(6)->Arg(70)->Arg(75)->Arg(85)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

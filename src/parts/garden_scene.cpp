@@ -8,6 +8,8 @@
 #include "parts/garden_scene.h"
 
 #include "core/show_context.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_source.h"
 #include "mesh/model_renderer.h"
 #include "parts/garden_cloud.h"
 #include "parts/garden_sprites.h"
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -805,9 +808,13 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
         mt.axisY = y;
         mt.axisZ = z;
 
+        // An ornament part wholly outside the view is still put through its draw, with no faces, so
+        // that everything the draw sets stays as it was.
         context.onlyMesh = 0;
+        context.drawFraction = MeshOutsideView(context, 1, 0) ? 0.0f : 1.0f;
         DrawModelShadowed(context, 1, 106, 106, 102, context.camera, context.camera, context.modelTime);
         context.onlyMesh = 1;
+        context.drawFraction = MeshOutsideView(context, 1, 1) ? 0.0f : 1.0f;
         const double r1 = Random01(), r2 = Random01(), r3 = Random01();
         SetNamedVec3(context, 105, "alpha",
                      Vec3(static_cast<float>(50.0 * (0.4 + r3)), static_cast<float>(50.0 * (0.3 + r2)),
@@ -831,11 +838,76 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
         mt.translate = Vec3(0, 0, 0);
         mt.scale = Vec3(1, 1, 1);
         context.onlyMesh = -1;
+        context.drawFraction = 1.0f;
         mt.applyAxes = false;
     }
 }
 
 }  // namespace
+
+// The corners of the mesh's own bounding box are carried through the object matrix, built on the
+// texture stack as the model renderer builds it (pushed and popped here), the camera's view and
+// the projection; a small margin keeps rounding on the side of drawing.
+bool MeshOutsideView(const ShowContext& context, int r, int j)
+{
+    const MeshSource& model = context.modelSlots[r].reader;
+    if (j < 0 || j >= model.MeshCount()) return false;
+    const Mesh& mesh = model.GetMesh(j);
+    if (mesh.VertexCount() == 0) return false;
+    double low[3], high[3];
+    for (int a = 0; a < 3; ++a) low[a] = high[a] = mesh.Position(0)[a];
+    for (int i = 1; i < mesh.VertexCount(); ++i)
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], static_cast<double>(mesh.Position(i)[a]));
+            high[a] = std::max(high[a], static_cast<double>(mesh.Position(i)[a]));
+        }
+
+    const ModelTransform& mt = context.modelTransform;
+    GLfloat object[16], view[16], projection[16];
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
+    glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
+    if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
+    MultiplyNodeAnimation(model, j, context.modelTime);
+    glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
+    glGetFloatv(GL_TEXTURE_MATRIX, object);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const CameraRecord& camera = context.camera;
+    gluLookAt(camera.eye.x, camera.eye.y, camera.eye.z, camera.target.x, camera.target.y, camera.target.z,
+              camera.up.x, camera.up.y, camera.up.z);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(mode));
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+
+    // Column-major products: clip = projection * view * object * corner.
+    auto apply = [](const GLfloat m[16], const double v[4], double out[4]) {
+        for (int row = 0; row < 4; ++row)
+            out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
+    };
+    // Per side of the view volume (x > w, x < -w, y > w, y < -w, z > w, z < -w): every corner beyond it.
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (int k = 0; k < 8; ++k) {
+        const double corner[4] = {k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2], 1.0};
+        double world[4], eye[4], clip[4];
+        apply(object, corner, world);
+        apply(view, world, eye);
+        apply(projection, eye, clip);
+        for (int a = 0; a < 3; ++a) {
+            const double margin = 1e-3 * (std::abs(clip[a]) + std::abs(clip[3]) + 1.0);
+            if (!(clip[a] - clip[3] > margin)) beyond[2 * a] = false;
+            if (!(-clip[a] - clip[3] > margin)) beyond[2 * a + 1] = false;
+        }
+    }
+    return std::any_of(std::begin(beyond), std::end(beyond), [](bool b) { return b; });
+}
 
 void DrawGardenScene(ShowContext& context, HangingGardenPart& part)
 {

@@ -10,3 +10,9 @@ class HangingGardenPart;
 
 // The garden part's scene, drawn inside its scene pass at the part's time.
 void DrawGardenScene(ShowContext& context, HangingGardenPart& part);
+
+// Whether mesh j of model slot r, placed by context.modelTransform (as the model renderer places
+// it, at context.modelTime) and seen through context.camera with the current projection, lies
+// wholly beyond one side of the view volume, so that a draw of it covers no pixel. Rounding is
+// kept on the side of "inside".
+bool MeshOutsideView(const ShowContext& context, int r, int j);

@@ -5,6 +5,7 @@
 // also written there as PNG files for a look.
 #include "core/show_context.h"
 #include "mesh/model_renderer.h"
+#include "parts/garden_scene.h"
 #include "platform/shading.h"
 #include "platform/window.h"
 #include "render/cg_program_table.h"
@@ -240,6 +241,71 @@ TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
     long difference = 0;
     for (std::size_t i = 0; i < xray.size(); i += 4) difference += std::abs(int(xray[i + 2]) - int(plain3[i + 2]));
     EXPECT_GT(difference, 255L * 500);
+}
+
+// The glass layer skips the draw of an ornament part that the view test calls wholly outside the
+// view. Swept round two of the garden's cameras in every direction, a part called outside must
+// pass no sample when it is drawn all the same (culling and depth test off, so any triangle in
+// the view would count); and the test must call parts outside often enough to matter.
+TEST(HangPrograms, AnOrnamentPartCalledOutsideTheViewPassesNoSample)
+{
+    ASSERT_TRUE(OpenShowWindow());
+    LoadOrnament();
+    BindShowFrame();
+    glViewport(0, 0, kW, kH);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    int calledOutside = 0, seen = 0;
+    const Vec3 eyes[] = {Vec3(0.0f, -1.6f, 34.0f), Vec3(9.0f, 4.0f, 26.8f)};
+    for (const Vec3& eye : eyes)
+        for (int yaw = 0; yaw < 360; yaw += 12)
+            for (int pitch : {-50, -25, 0, 25, 50}) {
+                const double a = yaw * M_PI / 180.0, b = pitch * M_PI / 180.0;
+                const Vec3 target(static_cast<float>(eye.x + std::sin(a) * std::cos(b)),
+                                  static_cast<float>(eye.y + std::sin(b)),
+                                  static_cast<float>(eye.z - std::cos(a) * std::cos(b)));
+                showContext.fovOffset = 20.0;
+                showContext.camera = CameraRecord{eye, target, Vec3(0, 1, 0)};
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                gluPerspective(75.0 + showContext.fovOffset, 1.0, 0.01, 176.0);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                ModelTransform& mt = showContext.modelTransform;
+                mt = ModelTransform();
+                mt.applyAxes = true;
+                mt.translate = Vec3(0, 32, 21.8f);
+                Vec3 x(static_cast<float>(std::cos(0.4)), static_cast<float>(std::sin(0.4)), 0), y(0, 0, -1), z;
+                Orthogonalise(&x, &y, &z);
+                mt.axisX = x;
+                mt.axisY = y;
+                mt.axisZ = z;
+                for (int j : {0, 1}) {
+                    const bool outside = MeshOutsideView(showContext, 1, j);
+                    showContext.onlyMesh = j;
+                    glBeginQuery(GL_SAMPLES_PASSED, query);
+                    DrawModelShadowed(showContext, 1, 106, 106, j == 0 ? 102 : 104, showContext.camera,
+                                      showContext.camera, 0.0);
+                    glEndQuery(GL_SAMPLES_PASSED);
+                    GLuint samples = 0;
+                    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+                    if (outside) {
+                        ++calledOutside;
+                        EXPECT_EQ(samples, 0u) << "mesh " << j << " yaw " << yaw << " pitch " << pitch;
+                    }
+                    seen += samples > 0;
+                }
+                showContext.onlyMesh = -1;
+                mt = ModelTransform();
+                DisableProfiles(showContext);
+            }
+    glDeleteQueries(1, &query);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GT(calledOutside, 300);
+    EXPECT_GT(seen, 20);
 }
 
 }  // namespace
