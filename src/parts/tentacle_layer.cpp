@@ -523,13 +523,17 @@ bool PanelHidesPoint(const Vec3& eye, double x, double y, double z)
     const double cx = x + e * (eye.x - x), cz = z + e * (eye.z - z);
     const double margin = 0.05;
     if (cx < margin || cx > 10.0 - margin || cz < -5.0 + margin || cz > 5.0 - margin) return false;
-    // Far away the panel and a point just above it can meet in one depth value; keep within 27
-    // units (the planes 0.02 apart are then at least 2.8 steps of a 24-bit depth buffer apart).
+    return NearEnoughToTellFromPanel(eye, x, y, z);
+}
+
+bool NearEnoughToTellFromPanel(const Vec3& eye, double x, double y, double z)
+{
+    // Within 27 units the planes 0.02 apart are at least 2.8 steps of a 24-bit depth buffer apart.
     const double dx = x - eye.x, dy = y - eye.y, dz = z - eye.z;
     return dx * dx + dy * dy + dz * dz <= 27.0 * 27.0;
 }
 
-void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
+void PeelStrips(bool scaled, double peel, double T, const Vec3* eye, bool joinFlatRows)
 {
     glPushMatrix();
     glDisable(GL_LIGHTING);
@@ -551,9 +555,11 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         const double z = 0.5 * i - 5.0;
         double qx[100], qy[100];
+        bool flat[100];
         for (int j = 0; j < 100; ++j) {
             const double A = 0.01 * j;
-            if (A < B) {
+            flat[j] = A < B;
+            if (flat[j]) {
                 qx[j] = 10.0 * A;
                 qy[j] = 0.0;
             } else {
@@ -565,11 +571,19 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
         }
         // Quad q joins rows q and q + 1. Left out: quads whose two rows are the same two points (a
         // strip not yet peeling, or its curl rolled up to nothing), which have no area and so no
-        // pixels, and quads the panel hides. The quads drawn keep their vertices, in runs of one
-        // quad strip each.
-        bool rowHidden[100];
-        for (int j = 0; j < 100; ++j)
+        // pixels, and quads the panel hides. The quads drawn go in runs of one quad strip each;
+        // within a run, the flat rows before the curl lie on one line in the plane y = 0 with t
+        // growing along it, so a stretch of flat quads is drawn as the one quad between its end
+        // rows: the same rectangle with the same texture mapping, in far fewer triangles. Only
+        // near the viewer, where the panel 0.02 below is several depth steps away: farther off,
+        // strip and panel can meet in one depth value, and which of them shows would hang on the
+        // rounding of each triangle's set-up.
+        bool rowHidden[100], rowNear[100];
+        for (int j = 0; j < 100; ++j) {
             rowHidden[j] = eye && PanelHidesPoint(*eye, qx[j], qy[j], z) && PanelHidesPoint(*eye, qx[j], qy[j], z + 0.5);
+            rowNear[j] = eye && joinFlatRows && flat[j] && NearEnoughToTellFromPanel(*eye, qx[j], qy[j], z) &&
+                         NearEnoughToTellFromPanel(*eye, qx[j], qy[j], z + 0.5);
+        }
         const auto drawn = [&](int q) {
             if (rowHidden[q] && rowHidden[q + 1]) return false;
             return qx[q] != qx[q + 1] || qy[q] != qy[q + 1];
@@ -583,6 +597,7 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye)
             while (end + 1 < 99 && drawn(end + 1)) ++end;
             glBegin(GL_QUAD_STRIP);
             for (int j = q; j <= end + 1; ++j) {
+                if (j > q && j <= end && rowNear[j - 1] && rowNear[j] && rowNear[j + 1]) continue;
                 const double A = 0.01 * j;
                 glTexCoord2d(ss * r, st * A);
                 glVertex3d(qx[j], qy[j], z);

@@ -36,8 +36,11 @@ void DrawWallPanel(bool textured = true);
 // (peel 0: flat). scaled: texture coordinates cover the 800 x 600 part of a capture. Takes five
 // draws of the random sequence per strip. Quads without area are left out; eye: the viewer in the
 // panel's own frame, or nullptr; given, the quads that the panel quad (drawn before them)
-// provably hides from it are left out too. The quads drawn keep their vertices.
-void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr);
+// provably hides from it are left out too, and with joinFlatRows a stretch of flat quads (before
+// the curl) near enough to tell from the panel in depth is drawn as the one quad it makes up: the
+// same rectangle and texture mapping, its pixels as the single quads' but for rounding in the
+// rasteriser's set-up.
+void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr, bool joinFlatRows = true);
 
 // Whether the panel quad at y = -0.02 (x 0..10, z -5..5), drawn before the strips with depth test
 // and depth writes, hides the strip point (x, y >= 0, z) from the viewer at eye (panel frame): seen
@@ -45,6 +48,10 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye = nullptr);
 // depth buffer to tell the two apart. The points it hides form a convex set, so a quad whose four
 // corners are hidden is hidden whole.
 bool PanelHidesPoint(const Vec3& eye, double x, double y, double z);
+
+// Whether the point (x, y, z) of the panel's frame is near enough to the viewer at eye for the
+// depth buffer to tell it from the panel 0.02 below it.
+bool NearEnoughToTellFromPanel(const Vec3& eye, double x, double y, double z);
 
 // The viewer (the origin of view space) in the frame the modelview matrix places.
 Vec3 EyeInCurrentFrame();

@@ -3,8 +3,9 @@
 // time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
 // its own way), the cuts that paste the picture on the walls and none after the second, the late
 // flag from T = 53. Also a credit word's letters that have not grown take no room, the wall
-// strips' pieces left out as hidden by their panel are ones no viewer could see, and a dim streak
-// ribbon drawn as the band that can add light gives the whole ribbon's picture.
+// strips' pieces left out as hidden by their panel are ones no viewer could see, their flat
+// stretches joined into one quad cover the same pixels but for a few on their edges, and a dim
+// streak ribbon drawn as the band that can add light gives the whole ribbon's picture.
 #include "parts/tentacle_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -204,73 +206,128 @@ TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
     EXPECT_NEAR(advanceAt(38.0), full, 0.06 * full);
 }
 
-// A panel with its strips (flat, or curling from random points) seen from around it: drawing the
-// strips with the viewer's position, which leaves out pieces the panel hides, gives the very same
-// pixels as drawing them all; and from below, near enough, pieces are in fact left out.
+// A panel with its strips (flat, or curling from random points) seen from around it, in the
+// panel's own frame: the viewer's position and the strips' peel.
+struct StripView {
+    Vec3 eye;
+    double peel;
+    bool leavesOut;  // from there, the flat piece in the middle is left out as hidden
+};
+const StripView kStripViews[] = {
+    {Vec3(5, -6, 0), 2.0, true},        // below, straight on: flat strips all hidden
+    {Vec3(-4, -3, 3), 2.0, true},       // below, off to a corner: edges show past the panel
+    {Vec3(12, -0.5f, -2), 2.0, true},   // below, grazing
+    {Vec3(5, -4, 1), 0.4, true},        // below, strips partly curled over the edge
+    {Vec3(3, -2, -1), 0.15, true},      // below, curls standing high over the panel
+    {Vec3(5, -30, 0), 2.0, false},      // below but far: depth too coarse to rely on
+    {Vec3(5, 6, 0), 0.4, false},        // above: the strips are in front
+    {Vec3(-3, 4, 6), 0.4, false},       // above, askew: the strips' edges run slanted
+    {Vec3(14, 2, -7), 0.15, false},     // above, low and askew, curls standing high
+    {Vec3(24, 38, -8), 2.0, false},     // above, far and askew: strips and panel meet in depth
+    {Vec3(47, -33, -11), 0.4, false},   // below, far and askew
+};
+
+// Draws the translucent panel and then its strips, as the scene does, seen from view.eye, and
+// reads the frame back. withEye: the strips are told the viewer's position (and may leave out
+// what the panel hides, and join flat rows when joinFlatRows). leftOut: whether the flat piece in
+// the middle of the panel counts as hidden.
+std::vector<std::uint8_t> DrawPanelAndStrips(const StripView& view, GLuint texture, bool withEye, bool joinFlatRows,
+                                             bool* leftOut = nullptr)
+{
+    const float s = 1.6275f;  // the panels' scale in the scene
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(75.0, 1.0, 0.01, 130.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(s * view.eye.x, s * view.eye.y, s * view.eye.z, s * 5.0, 0.0, 0.0, 0, 0, 1);
+    glScalef(s, s, s);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4d(0.7, 0.7, 0.7, 0.8);
+    DrawWallPanel(true);
+    glDisable(GL_BLEND);
+    const Vec3 eye = EyeInCurrentFrame();
+    EXPECT_NEAR(eye.x, view.eye.x, 1e-3);
+    EXPECT_NEAR(eye.y, view.eye.y, 1e-3);
+    EXPECT_NEAR(eye.z, view.eye.z, 1e-3);
+    if (leftOut) *leftOut = withEye && PanelHidesPoint(eye, 4.0, 0.0, -0.5) && PanelHidesPoint(eye, 6.0, 0.0, 0.5);
+    SeedRandom(45400);
+    PeelStrips(true, view.peel, 30.0, withEye ? &eye : nullptr, joinFlatRows);
+    glFinish();
+    return testgl::ReadPixels(800, 600);
+}
+
+GLuint CheckerTexture()
+{
+    return testgl::MakeTexture(64, 64, [](int x, int y) {
+        const std::uint8_t v = ((x / 4 + y / 4) % 2) ? 230 : 40;
+        return testgl::Rgba{v, static_cast<std::uint8_t>(255 - v), 128, 255};
+    });
+}
+
+// Drawing the strips with the viewer's position, which leaves out pieces the panel hides, gives
+// the very same pixels as drawing them all; and from below, near enough, pieces are in fact left
+// out.
 TEST(TentacleStrips, PiecesLeftOutAreOnlyThoseThePanelHides)
 {
     ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
     MakeWindowContextCurrent();
     BindShowFrame();
-    const GLuint checker = testgl::MakeTexture(64, 64, [](int x, int y) {
-        const std::uint8_t v = ((x / 4 + y / 4) % 2) ? 230 : 40;
-        return testgl::Rgba{v, static_cast<std::uint8_t>(255 - v), 128, 255};
-    });
-    const float s = 1.6275f;  // the panels' scale in the scene
-    struct Case {
-        Vec3 eye;  // in the panel's frame
-        double peel;
-        bool leavesOut;
-    };
-    const Case cases[] = {
-        {Vec3(5, -6, 0), 2.0, true},        // below, straight on: flat strips all hidden
-        {Vec3(-4, -3, 3), 2.0, true},       // below, off to a corner: edges show past the panel
-        {Vec3(12, -0.5f, -2), 2.0, true},   // below, grazing
-        {Vec3(5, -4, 1), 0.4, true},        // below, strips partly curled over the edge
-        {Vec3(3, -2, -1), 0.15, true},      // below, curls standing high over the panel
-        {Vec3(5, -30, 0), 2.0, false},      // below but far: depth too coarse to rely on
-        {Vec3(5, 6, 0), 0.4, false},        // above: the strips are in front
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "eye " << c.eye.x << " " << c.eye.y << " " << c.eye.z << " peel " << c.peel);
-        auto draw = [&](bool withEye, bool* leftOut) {
-            glViewport(0, 0, 800, 600);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            gluPerspective(75.0, 1.0, 0.01, 130.0);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            gluLookAt(s * c.eye.x, s * c.eye.y, s * c.eye.z, s * 5.0, 0.0, 0.0, 0, 0, 1);
-            glScalef(s, s, s);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LESS);
-            glBindTexture(GL_TEXTURE_2D, checker);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glColor4d(0.7, 0.7, 0.7, 0.8);
-            DrawWallPanel(true);
-            glDisable(GL_BLEND);
-            const Vec3 eye = EyeInCurrentFrame();
-            EXPECT_NEAR(eye.x, c.eye.x, 1e-3);
-            EXPECT_NEAR(eye.y, c.eye.y, 1e-3);
-            EXPECT_NEAR(eye.z, c.eye.z, 1e-3);
-            // A flat piece in the middle of the panel, hidden or not.
-            *leftOut = withEye && PanelHidesPoint(eye, 4.0, 0.0, -0.5) && PanelHidesPoint(eye, 6.0, 0.0, 0.5);
-            SeedRandom(45400);
-            PeelStrips(true, c.peel, 30.0, withEye ? &eye : nullptr);
-            glFinish();
-            return testgl::ReadPixels(800, 600);
-        };
-        bool unused = false, leftOut = false;
-        const std::vector<std::uint8_t> all = draw(false, &unused);
-        const std::vector<std::uint8_t> some = draw(true, &leftOut);
-        EXPECT_EQ(leftOut, c.leavesOut);
+    const GLuint checker = CheckerTexture();
+    for (const StripView& view : kStripViews) {
+        SCOPED_TRACE(testing::Message() << "eye " << view.eye.x << " " << view.eye.y << " " << view.eye.z << " peel "
+                                        << view.peel);
+        bool leftOut = false;
+        const std::vector<std::uint8_t> all = DrawPanelAndStrips(view, checker, false, false);
+        const std::vector<std::uint8_t> some = DrawPanelAndStrips(view, checker, true, false, &leftOut);
+        EXPECT_EQ(leftOut, view.leavesOut);
         std::size_t differing = 0;
         for (std::size_t k = 0; k < all.size(); ++k) differing += all[k] != some[k];
         EXPECT_EQ(differing, 0u);
+    }
+    glDeleteTextures(1, &checker);
+    ResetDrawState();
+}
+
+// With a stretch of flat rows near the viewer drawn as one quad, the strips cover the same
+// rectangles with the same texture: only pixels whose centres lie within the rasteriser's subpixel
+// step of a strip's long edge may flip (the single quads' vertices along the edge snap one by one),
+// a few scattered ones per picture. A joined quad that ends on the wrong row, reaches past the
+// curl, or lies where strip and panel are too far off to tell apart in depth changes runs and
+// areas of pixels.
+TEST(TentacleStrips, JoinedFlatRowsCoverTheSingleQuadsPixelsButForEdgeRounding)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    BindShowFrame();
+    const GLuint checker = CheckerTexture();
+    for (const StripView& view : kStripViews) {
+        SCOPED_TRACE(testing::Message() << "eye " << view.eye.x << " " << view.eye.y << " " << view.eye.z << " peel "
+                                        << view.peel);
+        const std::vector<std::uint8_t> single = DrawPanelAndStrips(view, checker, true, false);
+        const std::vector<std::uint8_t> joined = DrawPanelAndStrips(view, checker, true, true);
+        std::vector<bool> off(800 * 600);  // more than 4 levels apart in a colour
+        int offCount = 0;
+        for (std::size_t k = 0; k < off.size(); ++k) {
+            for (std::size_t c = 0; c < 3; ++c) off[k] = off[k] || std::abs(single[4 * k + c] - joined[4 * k + c]) > 4;
+            offCount += off[k];
+        }
+        int touching = 0;  // pairs of such pixels side by side or corner to corner
+        for (int y = 0; y + 1 < 600; ++y)
+            for (int x = 1; x + 1 < 800; ++x)
+                if (off[800 * y + x])
+                    touching += off[800 * y + x + 1] + off[800 * (y + 1) + x - 1] + off[800 * (y + 1) + x] +
+                                off[800 * (y + 1) + x + 1];
+        EXPECT_LE(offCount, 40);
+        EXPECT_EQ(touching, 0);
     }
     glDeleteTextures(1, &checker);
     ResetDrawState();
