@@ -123,7 +123,7 @@ void BM_TentaclePhases(benchmark::State& state)
 // The slow stretch of the scene (show time ~ T + 282): tentacles on the walls, the first cut, the
 // rising spiral, the second cut, the pan along the greetings, vines, credits.
 BENCHMARK(BM_TentaclePhases)
-    ->Arg(5)->Arg(10)->Arg(16)->Arg(20)->Arg(25)->Arg(30)->Arg(36)->Arg(43)
+    ->Arg(5)->Arg(10)->Arg(13)->Arg(16)->Arg(20)->Arg(25)->Arg(30)->Arg(36)->Arg(43)
     ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
