@@ -314,6 +314,24 @@ std::vector<std::pair<Vec3, Vec3>> MeshBoxes(const MeshSource& model)
     return boxes;
 }
 
+// The spot light's projection times its view, as the model draw hands it to the vertex stage
+// (without the last step to 0..1, which keeps w).
+ClipMatrix LightViewProjection(const ShowContext& context)
+{
+    GLfloat light[16];
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(75 + context.fovOffset, 1.0, context.nearPlane, context.farPlane);
+    const CameraRecord& c = context.lightCamera;
+    gluLookAt(c.eye.x, c.eye.y, c.eye.z, c.target.x, c.target.y, c.target.z, c.up.x, c.up.y, c.up.z);
+    glGetFloatv(GL_TEXTURE_MATRIX, light);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    ClipMatrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return MultiplyClip(identity, light);
+}
+
 // The camera's projection times its view, as the model draw hands it to the vertex stage.
 ClipMatrix CameraViewProjection(const ShowContext& context)
 {
@@ -330,31 +348,48 @@ ClipMatrix CameraViewProjection(const ShowContext& context)
     return MultiplyClip(MultiplyClip(identity, projection), view);
 }
 
-// True when no triangle of the meshes the statue in the model transform draws can reach the
-// frame: with the object matrix the model draw builds for each mesh (on the texture stack, as it
-// does), the mesh's box lies wholly beyond a clip plane.
-bool StatueOutOfView(const ShowContext& context, const ClipMatrix& viewProjection,
-                     const std::vector<std::pair<Vec3, Vec3>>& boxes, int onlyMesh)
+// The matrix the model draw builds for mesh j of model r in the model transform (on the texture
+// stack, as it does): the mesh's own coordinates to the world.
+void MeshObjectMatrix(const ShowContext& context, int r, int j, GLfloat (&object)[16])
 {
     const ModelTransform& mt = context.modelTransform;
+    const MeshSource& model = context.modelSlots[r].reader;
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
+    glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
+    if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
+    MultiplyNodeAnimation(model, j, context.modelTime);
+    glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
+    glGetFloatv(GL_TEXTURE_MATRIX, object);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Where the statue in the model transform stands against the view and the spot light.
+struct StatueReach {
+    bool inView = false;   // some mesh it draws can reach the frame
+    bool inLight = false;  // some mesh it draws can reach the light's picture
+};
+
+// A mesh's box wholly beyond a clip plane cannot reach the frame; wholly outside the light's
+// picture (or behind the light) it cannot be lit.
+StatueReach ReachOfStatue(const ShowContext& context, const ClipMatrix& viewProjection,
+                          const ClipMatrix& lightProjection, const std::vector<std::pair<Vec3, Vec3>>& boxes,
+                          int onlyMesh)
+{
+    StatueReach reach;
     const MeshSource& model = context.modelSlots[kStatueModel].reader;
     for (int j = 0; j < model.MeshCount(); ++j) {
         if (onlyMesh != -1 && onlyMesh != j) continue;
         GLfloat object[16];
-        glMatrixMode(GL_TEXTURE);
-        glPushMatrix();
-        glLoadIdentity();
-        glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
-        glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
-        if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
-        MultiplyNodeAnimation(model, j, context.modelTime);
-        glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
-        glGetFloatv(GL_TEXTURE_MATRIX, object);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        if (!BoxOutsideView(MultiplyClip(viewProjection, object), boxes[j].first, boxes[j].second)) return false;
+        MeshObjectMatrix(context, kStatueModel, j, object);
+        const auto& [lo, hi] = boxes[static_cast<std::size_t>(j)];
+        reach.inView = reach.inView || !BoxOutsideView(MultiplyClip(viewProjection, object), lo, hi);
+        reach.inLight = reach.inLight || !BoxOutsideLight(MultiplyClip(lightProjection, object), lo, hi);
     }
-    return true;
+    return reach;
 }
 
 // Where statue k hangs this frame, its size, tint and which meshes it shows.
@@ -411,6 +446,7 @@ void DrawStatueFigures(ShowContext& context, double T)
     const ModelTransform kept = context.modelTransform;
     context.modelTransform.angle = -90.0;  // upright, as the turned house leaves it
     const ClipMatrix viewProjection = CameraViewProjection(context);
+    const ClipMatrix lightProjection = LightViewProjection(context);
     const std::vector<std::pair<Vec3, Vec3>> boxes = MeshBoxes(context.modelSlots[kStatueModel].reader);
     for (const StatuePlacement& statue : PlaceStatues(T)) {
         context.modelTransform.translate = statue.position;
@@ -419,10 +455,13 @@ void DrawStatueFigures(ShowContext& context, double T)
         context.drawFraction = static_cast<float>(StatueDrawFraction(T));
         context.onlyMesh = statue.onlyMesh;
         // A statue wholly outside the view adds nothing, yet its triangles would cost their way
-        // through the vertex stage and set-up.
-        if (!StatueOutOfView(context, viewProjection, boxes, context.onlyMesh))
-            DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot, kStatueProgram, context.camera,
-                              context.lightCamera, context.modelTime);
+        // through the vertex stage and set-up. One wholly outside the spot light's picture takes
+        // the program that leaves out the light's terms, which are zero there.
+        const StatueReach reach = ReachOfStatue(context, viewProjection, lightProjection, boxes, context.onlyMesh);
+        if (reach.inView)
+            DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot,
+                              reach.inLight ? kStatueProgram : kStatueUnlitProgram, context.camera, context.lightCamera,
+                              context.modelTime);
         context.drawFraction = 1.0f;
         context.onlyMesh = -1;
     }

@@ -20,8 +20,9 @@ inline constexpr int kGlassBoxCaptureSlot = 300;  // read only: the next scene's
 inline constexpr int kHouseModel = 200;
 inline constexpr int kStatueModel = 201;
 inline constexpr int kBlobGlowProgram = 200;
-inline constexpr int kHouseProgram = 202;   // and 203
-inline constexpr int kStatueProgram = 204;  // and 205
+inline constexpr int kHouseProgram = 202;        // and 203
+inline constexpr int kStatueProgram = 204;       // and 205
+inline constexpr int kStatueUnlitProgram = 206;  // and 207: a statue outside the spot light
 
 // The scene callback of the blob part: draws nothing while blobPrepare is up (warm-up passes).
 void DrawBlobScene(ShowContext& context, BlobPart& part);

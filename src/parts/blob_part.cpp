@@ -78,6 +78,8 @@ void BlobPart::Load(ShowContext& context)
     LoadShadowedModel(context, "cgeffects/vertex_projection_anisotropic_cronus.cpp",
                       "cgeffects/fragment_projection_anisotropic_cronus.cpp", "meshes/cronus.3ds", kStatueModel,
                       kBlobDepthSlot, 32, kStatueProgram);
+    LoadProgramPair(context, "cgeffects/vertex_projection_anisotropic_cronus_unlit.cpp",
+                    "cgeffects/fragment_projection_anisotropic_cronus_unlit.cpp", kStatueUnlitProgram);
     LoadFragmentEffect(context, "cgeffects/fragment_Blur256.cpp", kBlobGlowProgram);
 }
 

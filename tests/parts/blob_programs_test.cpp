@@ -1,6 +1,7 @@
 // The blob scene's model programs on the generated house and statue, drawn headless through the
 // model renderer: they compile and take their parameters, the house reads outside the light's cone
-// and brightens inside it, its windows glow warm, and a statue of the darkest tint keeps an outline.
+// and brightens inside it, its windows glow warm, a statue of the darkest tint keeps an outline,
+// and the statue program for outside the light agrees with the full one there.
 #include "core/show_context.h"
 #include "mesh/model_renderer.h"
 #include "render/cg_program_table.h"
@@ -10,11 +11,15 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kHouse = 200, kStatue = 201, kHouseProgram = 202, kStatueProgram = 204, kCookie = 211;
+constexpr int kHouse = 200, kStatue = 201, kHouseProgram = 202, kStatueProgram = 204, kStatueUnlitProgram = 206,
+              kCookie = 211;
 
 bool LoadBlobModels()
 {
@@ -29,6 +34,8 @@ bool LoadBlobModels()
         LoadShadowedModel(showContext, "cgeffects/vertex_projection_anisotropic_cronus.cpp",
                           "cgeffects/fragment_projection_anisotropic_cronus.cpp", "meshes/cronus.3ds", kStatue, 205, 32,
                           kStatueProgram);
+        LoadProgramPair(showContext, "cgeffects/vertex_projection_anisotropic_cronus_unlit.cpp",
+                        "cgeffects/fragment_projection_anisotropic_cronus_unlit.cpp", kStatueUnlitProgram);
         loaded = true;
     }
     return true;
@@ -143,6 +150,52 @@ TEST(BlobPrograms, DarkestStatueKeepsItsOutline)
     int visible = 0;
     for (std::size_t i = 0; i < px.size(); i += 4) visible += px[i] + px[i + 1] + px[i + 2] > 15;
     EXPECT_GT(visible, 500);
+}
+
+// A bright statue seen from the side, the light placed by lightEye looking at lightTarget, drawn
+// with program p; the frame read back.
+std::vector<std::uint8_t> DrawStatueWith(int p, Vec3 lightEye, Vec3 lightTarget)
+{
+    BeginView(Vec3(0.5f, -0.15f, 0.0f), Vec3(-39.0f, -0.15f, 0.0f), lightEye);
+    ShowContext& c = showContext;
+    c.lightCamera.target = lightTarget;
+    c.modelTransform.translate = Vec3(0, 0, 0);
+    c.modelTransform.angle = -90.0;
+    c.modelTransform.axis = Vec3(1, 0, 0);
+    c.modelTransform.scale = Vec3(0.9f, 1, 1);
+    glColor3f(0.9f, 0.5f, 1.2f);
+    DrawModelShadowed(c, kStatue, kCookie, kCookie, p, c.camera, c.lightCamera, 0.0);
+    c.modelTransform = ModelTransform{};
+    return testgl::ReadPixels(800, 600);
+}
+
+// Pixels whose channels differ by more than one level, and pixels the statue covers.
+std::pair<int, int> Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int differ = 0, covered = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        bool off = false;
+        for (std::size_t k = 0; k < 3; ++k) off = off || std::abs(int(a[i + k]) - int(b[i + k])) > 1;
+        differ += off;
+        covered += a[i] + a[i + 1] + a[i + 2] > 0;
+    }
+    return {differ, covered};
+}
+
+TEST(BlobPrograms, UnlitStatueProgramMatchesTheFullOneOutsideTheLight)
+{
+    ASSERT_TRUE(LoadBlobModels());
+    // The scene's light, low and to one side: the statue stands outside its picture.
+    const Vec3 sceneLight(1.3f, -1.491f, 4.290668f), away(-39.0f, -0.15f, 0.0f);
+    const auto [differ, covered] = Compare(DrawStatueWith(kStatueProgram, sceneLight, away),
+                                           DrawStatueWith(kStatueUnlitProgram, sceneLight, away));
+    EXPECT_GT(covered, 5000);
+    EXPECT_EQ(differ, 0);
+    // With the light beside the camera and on the statue the full program adds the spot: the
+    // two must differ there, or the comparison above would prove nothing.
+    const Vec3 beside(0.6f, -0.1f, 0.1f), onStatue(0.0f, -0.15f, 0.0f);
+    const std::vector<std::uint8_t> full = DrawStatueWith(kStatueProgram, beside, onStatue);
+    EXPECT_GT(Compare(full, DrawStatueWith(kStatueUnlitProgram, beside, onStatue)).first, 1000);
 }
 
 }  // namespace
