@@ -593,14 +593,26 @@ void DrawPetals(ShowContext& context, double t)
     if (t > 76.0 && 1000.0 * L > 0.0) {
         const double g = 1.0 - 0.6 * Clamp((t - 86.5) * 0.3);
         glColor3d(0.06 * g, 0.03 * g, 0.02 * g);
+        // At this faint colour the glow picture adds nothing outside the middle of its square (see
+        // kPetalGlowShare), so each glow is drawn as that middle part: a smaller quad in the same
+        // plane, with the texture matrix spreading the same texels over it.
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glTranslatef(0.5f, 0.5f, 0.0f);
+        glScalef(static_cast<float>(kPetalGlowShare), static_cast<float>(kPetalGlowShare), 1.0f);
+        glTranslatef(-0.5f, -0.5f, 0.0f);
+        glMatrixMode(GL_MODELVIEW);
         for (int k = 0; k < 1000.0 * L; ++k) {
             const Petal p = NextPetal(t);
             if (k % 20 != 0) continue;
             glPushMatrix();
             glTranslatef(p.centre.x, p.centre.y, p.centre.z);
-            DrawBillboard(0.0, 9.0, 9.0);
+            DrawBillboard(0.0, 9.0 * kPetalGlowShare, 9.0 * kPetalGlowShare);
             glPopMatrix();
         }
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
     }
     glEnable(GL_CULL_FACE);
 }

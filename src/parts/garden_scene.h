@@ -16,3 +16,9 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part);
 // wholly beyond one side of the view volume, so that a draw of it covers no pixel. Rounding is
 // kept on the side of "inside".
 bool MeshOutsideView(const ShowContext& context, int r, int j);
+
+// The share of the petal glows' square (centred) drawn. The glow picture's texels outside the
+// middle 0.75 of its width, and one texel further for the bilinear filter, stay at 8 of 255 or
+// below, and at the glows' colour (at most 0.06) such a texel adds less than half a step of the
+// 8-bit frame: nothing. A test reads the picture back and holds it to that.
+inline constexpr double kPetalGlowShare = 0.75;

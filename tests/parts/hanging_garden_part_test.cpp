@@ -6,6 +6,7 @@
 #include "core/frame_input.h"
 #include "core/show_context.h"
 #include "core/show_part.h"
+#include "parts/garden_scene.h"
 #include "parts/garden_timing.h"
 #include "platform/window.h"
 #include "render/outline_text.h"
@@ -136,6 +137,37 @@ TEST_F(GardenShow, DepthOfFieldPicturesPassTheAlphaTestOnlyInTheirMiddleHalf)
         EXPECT_LE(high, 46) << "slot " << slot;
         EXPECT_GE(high, low) << "slot " << slot << " never passes";
     }
+}
+
+// The petal glows are drawn as the middle kPetalGlowShare of their square. The pixels left out
+// would read (bilinear) only texels up to the one just inside the cut, which must all stay at 8 of
+// 255 or below in every channel: at the glows' colour (0.06 at most) 0.06 x 8 = 0.48 of a step
+// rounds to nothing. Every texel above that must lie one texel or more inside the cut.
+TEST_F(GardenShow, PetalGlowPictureIsSilentOutsideTheDrawnMiddle)
+{
+    glBindTexture(GL_TEXTURE_2D, SlotTexture(showContext, 110));
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    ASSERT_EQ(w, h);
+    ASSERT_GT(w, 0);
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // A sample at s < cut reads texels up to floor(cut w - 0.5) + 1.
+    const double cut = 0.5 - 0.5 * kPetalGlowShare;
+    const int lastRead = static_cast<int>(std::floor(cut * w - 0.5)) + 1;
+    int low = w, high = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* texel = &rgba[4 * (std::size_t(y) * w + x)];
+            if (std::max({texel[0], texel[1], texel[2]}) > 8) {
+                low = std::min({low, x, y});
+                high = std::max({high, x, y});
+            }
+        }
+    EXPECT_GT(low, lastRead);
+    EXPECT_LT(high, w - 1 - lastRead);
+    EXPECT_GE(high, low) << "the glow picture is black";
 }
 
 TEST_F(GardenShow, TheCloudFillsTheWindow)
