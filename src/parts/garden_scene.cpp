@@ -120,22 +120,39 @@ void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
     glLoadIdentity();
     context.ApplyCamera();
     const double S = Clamp((t - 1.0) * 0.7) * (2.0 * SineSquared(Clamp((t - 15.6) * 0.08)) + 1.0);
+    double sky[3];
     if (t > 104.0) {
         const double k = Ease1((t - 104.0) * 0.11) + Max0((t - 114.0) * 0.2);
-        glColor3d(0.08 * k, 0.04 * k, 0.03 * k * k);  // warm dawn
+        sky[0] = 0.08 * k, sky[1] = 0.04 * k, sky[2] = 0.03 * k * k;  // warm dawn
     } else if (t > 76.0) {
         const double m = Ease1(0.6 * t) - Ease1((t - 81.0) * 0.11);
-        glColor3d(0.02 * m, 0.04 * m, 0.1 * m * m);
+        sky[0] = 0.02 * m, sky[1] = 0.04 * m, sky[2] = 0.1 * m * m;
     } else {
-        glColor3d(0.02 * S, 0.05 * S, 0.09 * S);
+        sky[0] = 0.02 * S, sky[1] = 0.05 * S, sky[2] = 0.09 * S;
     }
+    glColor3d(sky[0], sky[1], sky[2]);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
     if (t < 104.0)
         glRotated(5.0 * t, -1.0, 0.3, 0.2);
     else
         glRotated(8.0 * part.drift, -1.0, -0.3, 0.2);
-    if (S > 0.001) DrawSkyBox(context, 180, 60.0 * (1.0 + Max0((t - 115.0) * 0.08)));
+    if (S > 0.001) {
+        if (sky[0] == 0.0 && sky[1] == 0.0 && sky[2] == 0.0) {
+            // A black sky (the night between the strands and the dawn) paints no colour, but what it
+            // leaves counts later: alpha 1 in every pixel (the box surrounds the camera, and the glow
+            // passes mix the frame in by its alpha) and its depth. A clear gives the alpha, and the
+            // box drawn with colour writes off gives the depth without its pictures being read.
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0, 0, 0, 0);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            DrawSkyBox(context, 180, 60.0 * (1.0 + Max0((t - 115.0) * 0.08)));
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        } else {
+            DrawSkyBox(context, 180, 60.0 * (1.0 + Max0((t - 115.0) * 0.08)));
+        }
+    }
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
