@@ -397,8 +397,35 @@ void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, do
     glEnd();
 }
 
+bool BoxOutsideView(const double lo[3], const double hi[3])
+{
+    GLdouble view[16], projection[16];  // column-major
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    double m[16];  // projection x view, column-major
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += projection[4 * k + r] * view[4 * c + k];
+            m[4 * c + r] = sum;
+        }
+    // The view volume is -w <= x, y, z <= w; a box whose eight corners all break one of these six
+    // bounds lies wholly beyond that plane.
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {corner & 1 ? hi[0] : lo[0], corner & 2 ? hi[1] : lo[1], corner & 4 ? hi[2] : lo[2]};
+        double clip[4];
+        for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        for (int a = 0; a < 3; ++a) {
+            beyond[2 * a] = beyond[2 * a] && clip[a] < -clip[3];
+            beyond[2 * a + 1] = beyond[2 * a + 1] && clip[a] > clip[3];
+        }
+    }
+    return std::find(std::begin(beyond), std::end(beyond), true) != std::end(beyond);
+}
+
 void TextOnPath(int phase, ShowContext& context, double position, double spacing, const SplinePath& path,
-                const char* text)
+                const char* text, bool leaveOutUnseen)
 {
     glPushMatrix();
     glDisable(GL_BLEND);
@@ -424,26 +451,35 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
         const PathFrame frame = FrameAlongPath(path, spacing * x);
         const Vec3& p = frame.point;
 
-        // What a letter changes: enables, material and colour material, the current colour and
-        // normal, the depth mask (its list itself moves only the matrix).
-        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
-        glPushMatrix();
-        glEnable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        glDepthMask(GL_TRUE);
-        glTranslatef(p.x, p.y, p.z);
-        glScaled(w, w, w);
-        glMultMatrixf(frame.matrix);
         const double m = w * w;
         if (phase % 2 == 0)
             context.SetMaterialColours(0.15 * m, 0.06 * m, 0.07 * m * m, 3.0 * m, 1.5 * m, m);  // warm
         else
             context.SetMaterialColours(0.05 * m, 0.06 * m, 0.07 * m * m, m, 2.5 * m, 3.0 * m);  // cold
+
+        // The glyph's black box with its depth, and a margin.
+        const GlyphMetricsFloat& g = context.glyphMetrics[static_cast<unsigned char>(text[i])];
+        const double lo[3] = {g.glyphOriginX - 0.1, g.glyphOriginY - g.blackBoxY - 0.1, -kGlyphDepth - 0.1};
+        const double hi[3] = {g.glyphOriginX + g.blackBoxX + 0.1, g.glyphOriginY + 0.1, 0.1};
+        glPushMatrix();
+        glTranslatef(p.x, p.y, p.z);
+        glScaled(w, w, w);
+        glMultMatrixf(frame.matrix);
+        if (leaveOutUnseen && BoxOutsideView(lo, hi)) {
+            glPopMatrix();
+            continue;
+        }
+        // What a letter changes: enables, material and colour material, the current colour and
+        // normal, the depth mask (its list itself moves only the matrix).
+        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDepthMask(GL_TRUE);
         context.ApplyMaterial();
         CallGlyph(context.fontListBase, static_cast<unsigned char>(text[i]));
-        glPopMatrix();
         glPopAttrib();
+        glPopMatrix();
     }
     glPopAttrib();
     glPopMatrix();

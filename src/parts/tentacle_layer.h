@@ -18,9 +18,15 @@ void DrawMainLayer(ShowContext& context, TentaclePart& part);
 
 // One line of lit glyphs along path, from parameter spacing x position on, each glyph swelling
 // slightly; runs of two or three spaces switch between the warm (even phase) and cold colour.
-// Takes three draws of the random sequence per character.
+// Takes three draws of the random sequence per character. With leaveOutUnseen, a glyph whose box
+// lies wholly beyond one side of the view volume is not drawn (it could reach no pixel); the GL
+// state after it is the same either way.
 void TextOnPath(int phase, ShowContext& context, double position, double spacing, const SplinePath& path,
-                const char* text);
+                const char* text, bool leaveOutUnseen = true);
+
+// Whether the box lo..hi of the current object frame lies wholly beyond one side of the view
+// volume (projection x modelview), so that nothing in it can reach a pixel.
+bool BoxOutsideView(const double lo[3], const double hi[3]);
 
 // One credit word of set 0 or 1 on row g (1 top .. -1 bottom), letter by letter from the current
 // origin: black silhouettes growing in and out at their own times (five or six draws of the

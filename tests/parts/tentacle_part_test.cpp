@@ -2,10 +2,11 @@
 // frames leave the window as it was, the first active frame's fourfold step and the scaled frame
 // time, the tentacle layer only from T > 2, the mended axis carry-over (the two tentacles turn, each
 // its own way), the cuts that paste the picture on the walls and none after the second, the late
-// flag from T = 53. Also a credit word's letters that have not grown take no room, the wall
-// strips' pieces left out as hidden by their panel are ones no viewer could see, their flat
-// stretches joined into one quad cover the same pixels but for a few on their edges, and a dim
-// streak ribbon drawn as the band that can add light gives the whole ribbon's picture.
+// flag from T = 53. Also a credit word's letters that have not grown take no room, greeting letters
+// left out are only ones wholly out of view, the wall strips' pieces left out as hidden by their
+// panel are ones no viewer could see, their flat stretches joined into one quad cover the same
+// pixels but for a few on their edges, and a dim streak ribbon drawn as the band that can add light
+// gives the whole ribbon's picture.
 #include "parts/tentacle_part.h"
 #include "core/frame_input.h"
 #include "core/show_context.h"
@@ -181,6 +182,104 @@ TEST(TentaclePartShow, FromWarmUpThroughBothCutsToTheLateFlag)
     EXPECT_TRUE(handOverFlags.tentacleLate);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     ClearHandOverFlags();
+}
+
+// A box is beyond the view volume only when all of it lies past one of its six sides: ahead or
+// across a side it counts as seen, and so does a box the viewer stands in.
+TEST(TentacleGreetings, BoxesBeyondOneSideOfTheViewAreOutside)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 4.0 / 3.0, 0.5, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();  // the viewer at the origin, looking down -z
+    struct Case {
+        double lo[3], hi[3];
+        bool outside;
+    };
+    const Case cases[] = {
+        {{-1, -1, -11}, {1, 1, -9}, false},      // ahead
+        {{-30, -1, -11}, {-20, 1, -9}, true},    // left (at z -10 the view is 7.7 wide each way)
+        {{20, -1, -11}, {30, 1, -9}, true},      // right
+        {{-1, 8, -11}, {1, 9, -9}, true},        // above (5.8 high each way)
+        {{-1, -9, -11}, {1, -8, -9}, true},      // below
+        {{-30, -1, -11}, {-7, 1, -9}, false},    // across the left side
+        {{-1, -1, 2}, {1, 1, 5}, true},          // behind the viewer
+        {{-1, -1, -0.4}, {1, 1, -0.1}, true},    // between the viewer and the near plane
+        {{-1, -1, -130}, {1, 1, -110}, true},    // past the far plane
+        {{-1, -1, -1}, {1, 1, 1}, false},        // around the viewer
+        {{-30, -1, -11}, {30, 1, -9}, false},    // wider than the view, across it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.lo[0] << " " << c.lo[1] << " " << c.lo[2] << " .. " << c.hi[0]
+                                        << " " << c.hi[1] << " " << c.hi[2]);
+        EXPECT_EQ(BoxOutsideView(c.lo, c.hi), c.outside);
+    }
+    // The same box moved and turned by the modelview counts where it ends up.
+    const double lo[3] = {-1, -1, -11}, hi[3] = {1, 1, -9};
+    glRotated(90, 0, 1, 0);  // now at +x, 10 to the right
+    EXPECT_TRUE(BoxOutsideView(lo, hi));
+    glTranslated(0, 0, 10);  // back in front
+    EXPECT_FALSE(BoxOutsideView(lo, hi));
+}
+
+// A greeting line running past the viewer, through it and off the screen's edges: leaving out the
+// letters wholly outside the view gives the very same pixels as drawing them all.
+TEST(TentacleGreetings, LettersLeftOutAreOnlyThoseOutOfView)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    BindShowFrame();
+    SplinePath path;
+    for (int i = 0; i < 6; ++i) path.AddKey(Vec3(static_cast<float>(8 * i - 20), 0.3f * static_cast<float>(i), -3.0f + static_cast<float>(i % 2)));
+    path.ResampleByArcLength(120, 2);
+    struct View {
+        Vec3 eye, centre;
+    };
+    const View views[] = {
+        // The line runs along x from -80 to 80 (4 x its path), at z -12 to -8.
+        {Vec3(0, 8, 40), Vec3(0, 2, -10)},      // the middle of the line, its ends off the sides
+        {Vec3(-60, 4, 0), Vec3(-80, 2, -10)},   // near one end, the rest off to the side and behind
+        {Vec3(8, 3, -10), Vec3(60, 2, -12)},    // on the line, looking along it
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(testing::Message() << "eye " << v.eye.x << " " << v.eye.y << " " << v.eye.z);
+        auto draw = [&](bool leaveOut) {
+            glViewport(0, 0, 800, 600);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(60.0, 4.0 / 3.0, 0.05, 130.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.centre.x, v.centre.y, v.centre.z, 0, 1, 0);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            showContext.lightDirection = Vec3(0, -1, 0);
+            showContext.lightAmbient[0] = showContext.lightAmbient[1] = showContext.lightAmbient[2] = 1.0;
+            showContext.ApplyLight();
+            SeedRandom(100000);
+            glPushMatrix();
+            glScalef(4, 4, 4);
+            TextOnPath(0, showContext, 0.0, 2.5, path, kGreetingLines[1], leaveOut);
+            glPopMatrix();
+            glFinish();
+            return testgl::ReadPixels(800, 600);
+        };
+        const std::vector<std::uint8_t> all = draw(false);
+        const std::vector<std::uint8_t> some = draw(true);
+        std::size_t lit = 0, differing = 0;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            lit += all[k] != 0;
+            differing += all[k] != some[k];
+        }
+        EXPECT_GT(lit, 1000u);  // letters are in view
+        EXPECT_EQ(differing, 0u);
+    }
+    ResetDrawState();
 }
 
 TEST(TentacleCredits, LettersNotYetGrownTakeNoRoom)
