@@ -51,10 +51,21 @@ void main()
     float diffuse = max((nl + 0.35) / 1.35, 0.0) * cone;          // wrapped, soft terminator
     float ambient = 0.14 + 0.08 * (0.5 + 0.5 * n.y);
     float th = dot(t, H);
-    float aniso = pow(sqrt(max(1.0 - th * th, 0.0)), 60.0);       // streak across the tangent
-    float gloss = pow(max(dot(n, H), 0.0), 40.0);
+    // The powers as products of squares: sqrt(s)^60 = s^30 = s^16 s^8 s^4 s^2, g^40 = g^32 g^8.
+    float s = max(1.0 - th * th, 0.0);
+    float s2 = s * s;
+    float s4 = s2 * s2;
+    float s8 = s4 * s4;
+    float aniso = (s8 * s8) * s8 * s4 * s2;                       // streak across the tangent
+    float g = max(dot(n, H), 0.0);
+    float g2 = g * g;
+    float g4 = g2 * g2;
+    float g8 = g4 * g4;
+    float g16 = g8 * g8;
+    float gloss = (g16 * g16) * g8;
     float lit = smoothstep(-0.05, 0.25, nl) * cone;
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0);
+    float facing = 1.0 - max(dot(N, V), 0.0);
+    float rim = facing * facing * facing;
 
     vec3 colour = albedo * (ambient + diffuse);
     colour += (0.35 * aniso + 0.25 * gloss) * lit * mix(vec3(1.0), tint, 0.35);
