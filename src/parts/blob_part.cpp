@@ -12,6 +12,7 @@
 #include "render/cg_program_table.h"
 #include "render/draw_helpers.h"
 #include "render/frame_phases.h"
+#include "render/glow_layers.h"
 #include "render/passes.h"
 #include "render/render_target.h"
 #include "render/scene_math.h"
@@ -190,19 +191,15 @@ void BlobPart::Compose(ShowContext& context, RenderTarget& target, double T)
     ReturnToWindow(context, target);
     DisableProfiles(context);
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
-    // The scene replaces what the window holds (the finished crystal part cleared it).
-    glDisable(GL_BLEND);
-    BindTextureSlot(context, kBlobCaptureSlot);
+    // The scene replaces what the window holds (the finished crystal part cleared it); the glow
+    // on top, twice as bright in the first second, fading out from T 35.
     glEnable(GL_TEXTURE_2D);
-    glColor3f(1, 1, 1);
-    DrawScreenQuad(800, 0.0, 1.3, 1.3);
-    // The glow on top, twice as bright in the first second, fading out from T 35.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    BindTextureSlot(context, kBlobGlowSlot);
+    ZoomEcho scene;
+    scene.scale[0] = 1.3;
+    scene.firstReplaces = true;
     const double H = BlobGlowLevel(T);
-    glColor3d(H, H, H);
-    if (T < 38.2) DrawBillboard(0.0, 1.3, 1.3);
+    const GlowLayer glow{kBlobGlowSlot, H, H, H, T < 38.2};
+    DrawEchoAndGlowLayers(context, kBlobCaptureSlot, scene, 800, glow, {kBlobGlowSlot, H, H, H, false}, 1.3);
     if (T > 34.0) {
         // Touch the glass box's capture once before it is shown (a triangle without area, in black).
         glColor3f(0, 0, 0);

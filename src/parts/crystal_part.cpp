@@ -272,9 +272,7 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     ReturnToWindow(context, target);
     DisableProfiles(context);
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
-    BindTextureSlot(context, 0);
     glEnable(GL_TEXTURE_2D);
-    glPushMatrix();
     const double b = Clamp((T + 9.0) / 2.0);   // fades in over the first 2 s
     const double A = std::pow(std::sin(kPi * Clamp((T - 28.0) / 4.0)), 2.0);
     const double B = std::pow(std::sin(kPi * Clamp((T - 38.0) * 0.11)), 2.0);
@@ -286,17 +284,12 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     echo.red = echo.green = echo.blue = b / n;
     echo.firstReplaces = true;   // the first copy replaces whatever the window holds, the others add
     for (int i = 0; i < n; ++i) echo.scale[i] = 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01);
-    DrawZoomEcho(echo, 800);
-    glPopMatrix();
-    MarkFramePhase("composite: zoom blur");
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
     const double grey = 1.0 - Clamp((T - 58.5) * 0.3);
     const double c = Clamp((T - 56.0) * 0.3);
     // A glow faded to black adds nothing: its screenful of fill is skipped.
-    DrawGlowLayers(context, {1, grey, grey, grey, grey > 0.0},
-                   {2, 0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c), T >= 25.0 && c < 1.0}, 1.3);
-    MarkFramePhase("composite: glow layers");
+    DrawEchoAndGlowLayers(context, 0, echo, 800, {1, grey, grey, grey, grey > 0.0},
+                          {2, 0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c), T >= 25.0 && c < 1.0}, 1.3);
+    MarkFramePhase("composite: zoom blur and glow layers");
     SeedRandom(SeedFromTime(T * 10000000.0));
 }
 

@@ -190,7 +190,6 @@ void GlassBoxPart::RunPasses(ShowContext& context, RenderTarget& target, double 
 void GlassBoxPart::Compose(ShowContext& context, double t)
 {
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
-    BindTextureSlot(context, kCaptureSlot);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -199,18 +198,15 @@ void GlassBoxPart::Compose(ShowContext& context, double t)
     const EchoLayout echo = GlassEchoLayout(t);
     echoCount = echo.count;
     const double k = echo.weight;
-    glPushMatrix();
     ZoomEcho copies;
     copies.count = echo.count;
     copies.red = copies.green = (0.6 * b + 0.15) * k;
     copies.blue = (0.4 * b + 0.35) * k;
     for (int i = 0; i < echo.count; ++i) copies.scale[i] = 1.3 * echo.Scale(i);
-    DrawZoomEcho(copies, 800);
-    glPopMatrix();
-
     const double a = Clamp(t - 0.3);
     const double g = EaseCurve(Clamp((t - 33.0) * 0.1) - 1.05 * Clamp((t - 66.5) * 0.47), 2.0);
-    DrawGlowLayers(context, {kGlowSlotA, a, a, a}, {kGlowSlotB, g, g, g, t > kTubeSectionTime}, 1.3);
+    DrawEchoAndGlowLayers(context, kCaptureSlot, copies, 800, {kGlowSlotA, a, a, a},
+                          {kGlowSlotB, g, g, g, t > kTubeSectionTime}, 1.3);
 
     DrawFilmOverlay(0.2 * Clamp(0.2 * t), 0.1, context);
 

@@ -186,7 +186,6 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
-    BindTextureSlot(context, 100);
     glEnable(GL_TEXTURE_2D);
     const int n = GardenEchoCopies(t);
     const double grey = 0.85 / n;
@@ -195,9 +194,9 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     echo.count = n;
     echo.red = echo.green = echo.blue = grey;
     for (int i = 0; i < n; ++i) echo.scale[i] = ((i - (n - 1) / 2.0) * 0.01 + 1.0) * 1.3;
-    DrawZoomEcho(echo, 800);
     const double g = (Clamp((t - 2.5) * 0.04) + Clamp((t - 46.0) * 0.23)) * (1.0 - Clamp((t - 114.0) * 0.3));
-    DrawGlowLayers(context, {101, 0.6, 0.6, 0.6, t > 0.55}, {103, 0.6 * g, 0.6 * g, 0.6 * g, g > 0.001}, 1.3);
+    DrawEchoAndGlowLayers(context, 100, echo, 800, {101, 0.6, 0.6, 0.6, t > 0.55},
+                          {103, 0.6 * g, 0.6 * g, 0.6 * g, g > 0.001}, 1.3);
 
     SeedRandom(SeedFromTime(t * 1e9));
     DrawFilmOverlay((Clamp(0.3 * t) - Clamp((t - 115.0) * 0.3)) * 0.2 + 4.0 * cloud.pulse, 0.1, context);

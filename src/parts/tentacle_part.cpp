@@ -240,23 +240,17 @@ void TentaclePart::Compose(ShowContext& context, RenderTarget& target, double T)
     ReturnToWindow(context, target);
     DisableProfiles(context);
     gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);
-    BindTextureSlot(context, kMainLayerSlot);
     glEnable(GL_TEXTURE_2D);
     const int n = ZoomBlurCopies(shots.shot, shots.shotTime);
-    glPushMatrix();
     ZoomEcho echo;
     echo.count = n;
     echo.red = echo.green = echo.blue = 1.0 / n;
     echo.firstReplaces = true;  // the first copy replaces what the window holds, the others add
     for (int i = 0; i < n; ++i) echo.scale[i] = ZoomCopyScale(i, n);
-    DrawZoomEcho(echo, 800);
-    glPopMatrix();
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
     const double v = MainGlowLevel(T);
     const double g = CircularGlowLevel(T);
-    DrawGlowLayers(context, {mainGlowSlot, v / 2, v / 2, v / 2}, {kCircularGlowSlot, g, g, g * CircularGlowBlue(T)}, 1.3);
+    DrawEchoAndGlowLayers(context, kMainLayerSlot, echo, 800, {mainGlowSlot, v / 2, v / 2, v / 2},
+                          {kCircularGlowSlot, g, g, g * CircularGlowBlue(T)}, 1.3);
 
     DrawCinemaBars(CinemaBarOffset(T));
 }

@@ -2,7 +2,11 @@
 // own colour, added to the window. With both layers drawn they take one pass of a small fragment
 // program (one screenful of fill instead of two) that reproduces the two blended draws exactly;
 // one layer, or state the program does not reproduce, draws the layers as before.
+// The scene copy under them (the zoom echo) joins that pass when it is a single copy on the same
+// quad: its own texture coordinates are interpolated over the same triangles as its own draw.
 #pragma once
+
+#include "render/zoom_echo.h"
 
 struct RenderContext;
 
@@ -17,3 +21,11 @@ struct GlowLayer {
 // with the blend function in force (the composites add: GL_ONE, GL_ONE). Leaves the second
 // layer's texture bound and its colour current, as those draws did.
 void DrawGlowLayers(RenderContext& context, const GlowLayer& first, const GlowLayer& second, double halfSize);
+
+// The scene copies and then the glow layers, as
+//     BindTextureSlot(context, echoSlot); DrawZoomEcho(echo, sizeCode) (matrix kept);
+//     glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); DrawGlowLayers(context, first, second, halfSize);
+// A single copy whose quad is the layers' billboard (scale[0] == halfSize) is drawn in the same
+// pass as the layers, byte for byte as the separate draws; leaves the same state as they do.
+void DrawEchoAndGlowLayers(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
+                           const GlowLayer& first, const GlowLayer& second, double halfSize);

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr int kFirstSlot = 630, kSecondSlot = 631;
+constexpr int kFirstSlot = 630, kSecondSlot = 631, kCopySlot = 632;
 
 struct GlowCase {
     const char* name;
@@ -50,7 +50,8 @@ void StartComposite(const GlowCase& c)
     else glDisable(GL_DEPTH_TEST);
 }
 
-class GlowLayersTest : public ::testing::TestWithParam<GlowCase> {
+// Two noise glows in their slots.
+class GlowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -72,6 +73,8 @@ protected:
 
     GLuint glows[2] = {};
 };
+
+class GlowLayersTest : public GlowFixture, public ::testing::WithParamInterface<GlowCase> {};
 
 TEST_P(GlowLayersTest, AddsUpExactlyAsTheTwoBillboards)
 {
@@ -137,6 +140,139 @@ INSTANTIATE_TEST_SUITE_P(
         GlowCase{"second skipped", {kFirstSlot, 0.8, 0.8, 0.8}, {kSecondSlot, 0.5, 0.5, 0.5, false}, 0.2f, false},
         GlowCase{"depth test on", {kFirstSlot, 0.7, 0.7, 0.7}, {kSecondSlot, 0.7, 0.7, 0.7}, 0.2f, true}),
     [](const ::testing::TestParamInfo<GlowCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+// The scene copies under the layers: the copy (or the echo) and the layers drawn by their own
+// calls against DrawEchoAndGlowLayers.
+struct CopyCase {
+    const char* name;
+    int count;             // copies
+    double scale;          // half-size of a single copy's quad (the layers' is 1.3)
+    double grey;           // the copies' colour
+    bool replaces;         // the first copy replaces the window's colour
+    GlowLayer first, second;
+    float background;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class EchoAndGlowLayersTest : public GlowFixture, public ::testing::WithParamInterface<CopyCase> {
+protected:
+    void SetUp() override
+    {
+        GlowFixture::SetUp();
+        capture = testgl::NoiseTexture(1024, 4242u);
+        showContext.textureSlots.names[kCopySlot] = capture;
+    }
+    void TearDown() override
+    {
+        showContext.textureSlots.names[kCopySlot] = 0;
+        glDeleteTextures(1, &capture);
+        GlowFixture::TearDown();
+    }
+    ZoomEcho Echo(const CopyCase& c) const
+    {
+        ZoomEcho echo;
+        echo.count = c.count;
+        echo.red = echo.green = echo.blue = c.grey;
+        echo.firstReplaces = c.replaces;
+        for (int i = 0; i < c.count; ++i) echo.scale[i] = c.count == 1 ? c.scale : 1.3 * (1.0 + (i - 1) * 0.01);
+        return echo;
+    }
+
+    GLuint capture = 0;
+};
+
+TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
+{
+    const CopyCase c = GetParam();
+    const GlowCase start{c.name, c.first, c.second, c.background, false};
+    testgl::ShowSizedFrame frame(true);
+    const ZoomEcho echo = Echo(c);
+
+    StartComposite(start);
+    BindTextureSlot(showContext, kCopySlot);
+    if (c.count == 1) {
+        if (c.replaces) glDisable(GL_BLEND);
+        glColor3d(c.grey, c.grey, c.grey);
+        glPushMatrix();
+        DrawScreenQuad(800, 0.0, c.scale, c.scale);
+        glPopMatrix();
+    } else {
+        DrawZoomEcho(echo, 800);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    DrawGlowLayers(showContext, c.first, c.second, 1.3);
+    const std::vector<std::uint8_t> separate = testgl::ReadPixels(kWidth, kHeight);
+
+    StartComposite(start);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Something bound on the units the one pass borrows, to be given back.
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, glows[0]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    DrawEchoAndGlowLayers(showContext, kCopySlot, echo, 800, c.first, c.second, 1.3);
+    const std::vector<std::uint8_t> together = testgl::ReadPixels(kWidth, kHeight);
+
+    GLint program = 0, unit = 0, bound = 0, borrowed[2] = {}, source = 0, destination = 0;
+    GLfloat colour[4] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    for (int i = 0; i < 2; ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &borrowed[i]);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(unit, GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(borrowed[0]), glows[0]);
+    EXPECT_EQ(static_cast<GLuint>(borrowed[1]), glows[0]);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(static_cast<GLuint>(bound), SlotTexture(showContext, c.second.slot));
+    EXPECT_FLOAT_EQ(colour[0], static_cast<float>(c.second.red));
+    EXPECT_EQ(source, GL_ONE);
+    EXPECT_EQ(destination, GL_ONE);
+
+    size_t differing = 0, first = separate.size();
+    for (size_t i = 0; i < separate.size(); ++i)
+        if (together[i] != separate[i]) {
+            ++differing;
+            if (first == separate.size()) first = i;
+        }
+    EXPECT_EQ(differing, 0u) << "first at pixel " << first / 4 << " channel " << first % 4 << ": "
+                             << int(together[first]) << " against " << int(separate[first]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, EchoAndGlowLayersTest,
+    ::testing::Values(
+        CopyCase{"added copy, both layers", 1, 1.3, 0.85, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.41, 0.41, 0.41}, 0.1f},
+        CopyCase{"bright sums that saturate", 1, 1.3, 1.0, false, {kFirstSlot, 1.0, 1.0, 1.0},
+                 {kSecondSlot, 0.9, 0.9, 1.0}, 0.5f},
+        CopyCase{"replacing copy, both layers", 1, 1.3, 0.377, true, {kFirstSlot, 1.0, 1.0, 1.0},
+                 {kSecondSlot, 0.65, 0.65, 0.75}, 0.6f},
+        CopyCase{"replacing copy, second layer skipped", 1, 1.3, 1.0, true, {kFirstSlot, 1.7, 1.7, 1.7},
+                 {kFirstSlot, 1.7, 1.7, 1.7, false}, 0.3f},
+        CopyCase{"first layer skipped", 1, 1.3, 0.5, false, {kFirstSlot, 0.6, 0.6, 0.6, false},
+                 {kSecondSlot, 0.8, 0.3, 0.5}, 0.2f},
+        CopyCase{"copy on a smaller quad", 1, 1.25, 0.7, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.6, 0.6, 0.6}, 0.2f},
+        CopyCase{"three copies", 3, 1.3, 0.3, true, {kFirstSlot, 0.6, 0.6, 0.6}, {kSecondSlot, 0.5, 0.5, 0.5},
+                 0.2f}),
+    [](const ::testing::TestParamInfo<CopyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
