@@ -223,12 +223,14 @@ void CrystalPart::Draw(double& frameTime, RenderTarget& target, ShowContext& con
     RenderScene(context, target);
     RunGlowPasses(context, target, T);
     if (T >= 57.0) handOverFlags.hangingActive = 1;
-    Compose(context, target, T);
+    // With nothing drawn between them, the film grain joins the composite.
+    const bool picturesShown = T >= 4.5 && T <= 25.0;
+    const bool grainDrawn = Compose(context, target, T, !picturesShown);
     glPopMatrix();
 
-    if (T >= 4.5 && T <= 25.0) DrawUnrollingPictures(context, T);
+    if (picturesShown) DrawUnrollingPictures(context, T);
     MarkFramePhase("unrolling pictures");
-    DrawOverlays(context, T);
+    DrawOverlays(context, T, grainDrawn);
 
     glPopAttrib();
     glFlush();
@@ -267,7 +269,14 @@ void CrystalPart::RunGlowPasses(ShowContext& context, RenderTarget& target, doub
     if (T >= 25.0 && T < 57.0) GlowPass(context, target, 1, 2, 128, 0.8, 0, 5);
 }
 
-void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
+namespace {
+
+// The film grain's strength: fades in with the picture and out from T = 57.
+double FilmGrainAlpha(double T) { return (1.0 - Clamp((T - 57.0) * 0.3)) * Clamp((T + 9.0) / 2.0) * 0.3; }
+
+}  // namespace
+
+bool CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T, bool grainAllowed)
 {
     ReturnToWindow(context, target);
     DisableProfiles(context);
@@ -286,18 +295,25 @@ void CrystalPart::Compose(ShowContext& context, RenderTarget& target, double T)
     for (int i = 0; i < n; ++i) echo.scale[i] = 1.3 * (1.0 + (i - (n - 1) / 2.0) * 0.01);
     const double grey = 1.0 - Clamp((T - 58.5) * 0.3);
     const double c = Clamp((T - 56.0) * 0.3);
+    // The overlays draw the grain without fog.
+    const bool withGrain = grainAllowed && !glIsEnabled(GL_FOG);
+    if (withGrain) SeedRandom(SeedFromTime(T * 1000000000.0));
+    const GrainOverlay grain{FilmGrainAlpha(T), FilmOverlayLook(0.1)};
     // A glow faded to black adds nothing: its screenful of fill is skipped.
     DrawEchoAndGlowLayers(context, 0, echo, 800, {1, grey, grey, grey, grey > 0.0},
-                          {2, 0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c), T >= 25.0 && c < 1.0}, 1.3);
-    MarkFramePhase("composite: zoom blur and glow layers");
+                          {2, 0.65 * (1.0 - c), 0.65 * (1.0 - c), 0.75 * (1.0 - c), T >= 25.0 && c < 1.0}, 1.3,
+                          withGrain ? &grain : nullptr);
+    MarkFramePhase("composite: zoom blur, glow layers, grain");
     SeedRandom(SeedFromTime(T * 10000000.0));
+    return withGrain;
 }
 
-void CrystalPart::DrawOverlays(ShowContext& context, double T)
+void CrystalPart::DrawOverlays(ShowContext& context, double T, bool grainDrawn)
 {
     glDisable(GL_FOG);
     SeedRandom(SeedFromTime(T * 1000000000.0));
-    DrawFilmOverlay((1.0 - Clamp((T - 57.0) * 0.3)) * Clamp((T + 9.0) / 2.0) * 0.3, 0.1, context);
+    if (grainDrawn) DiscardRandom(3);  // the grain's draws, as if drawn here
+    else DrawFilmOverlay(FilmGrainAlpha(T), 0.1, context);
     MarkFramePhase("film grain");
     DrawCinemaBars(0.6 + std::pow(Clamp((T - 54.0) * 0.4), 2.0));   // the bars close in from T = 54
     MarkFramePhase("cinema bars");

@@ -26,8 +26,10 @@ private:
     void SetUpView(ShowContext& context, double T);          // projection, camera script, light
     void RenderScene(ShowContext& context, RenderTarget& target);  // the crystal layer off screen
     void RunGlowPasses(ShowContext& context, RenderTarget& target, double T);
-    void Compose(ShowContext& context, RenderTarget& target, double T);  // zoom blur and glows
-    void DrawOverlays(ShowContext& context, double T);       // film grain and cinema bars
+    // Zoom blur and glows, and the film grain with them if allowed and fog is off; true when the
+    // grain was drawn.
+    bool Compose(ShowContext& context, RenderTarget& target, double T, bool grainAllowed);
+    void DrawOverlays(ShowContext& context, double T, bool grainDrawn);  // film grain (unless drawn) and cinema bars
 };
 
 // The one crystal part of the process, created on first call.

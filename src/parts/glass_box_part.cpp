@@ -205,10 +205,9 @@ void GlassBoxPart::Compose(ShowContext& context, double t)
     for (int i = 0; i < echo.count; ++i) copies.scale[i] = 1.3 * echo.Scale(i);
     const double a = Clamp(t - 0.3);
     const double g = EaseCurve(Clamp((t - 33.0) * 0.1) - 1.05 * Clamp((t - 66.5) * 0.47), 2.0);
+    const GrainOverlay grain{0.2 * Clamp(0.2 * t), FilmOverlayLook(0.1)};
     DrawEchoAndGlowLayers(context, kCaptureSlot, copies, 800, {kGlowSlotA, a, a, a},
-                          {kGlowSlotB, g, g, g, t > kTubeSectionTime}, 1.3);
-
-    DrawFilmOverlay(0.2 * Clamp(0.2 * t), 0.1, context);
+                          {kGlowSlotB, g, g, g, t > kTubeSectionTime}, 1.3, &grain);
 
     if (t > 66.3) {
         glPushMatrix();

@@ -195,11 +195,10 @@ void HangingGardenPart::Draw(double& frameTime, RenderTarget& target, ShowContex
     echo.red = echo.green = echo.blue = grey;
     for (int i = 0; i < n; ++i) echo.scale[i] = ((i - (n - 1) / 2.0) * 0.01 + 1.0) * 1.3;
     const double g = (Clamp((t - 2.5) * 0.04) + Clamp((t - 46.0) * 0.23)) * (1.0 - Clamp((t - 114.0) * 0.3));
+    SeedRandom(SeedFromTime(t * 1e9));  // for the film grain
+    const GrainOverlay grain{(Clamp(0.3 * t) - Clamp((t - 115.0) * 0.3)) * 0.2 + 4.0 * cloud.pulse, FilmOverlayLook(0.1)};
     DrawEchoAndGlowLayers(context, 100, echo, 800, {101, 0.6, 0.6, 0.6, t > 0.55},
-                          {103, 0.6 * g, 0.6 * g, 0.6 * g, g > 0.001}, 1.3);
-
-    SeedRandom(SeedFromTime(t * 1e9));
-    DrawFilmOverlay((Clamp(0.3 * t) - Clamp((t - 115.0) * 0.3)) * 0.2 + 4.0 * cloud.pulse, 0.1, context);
+                          {103, 0.6 * g, 0.6 * g, 0.6 * g, g > 0.001}, 1.3, &grain);
     frameInput.aux = t;
     glPopAttrib();
     glFlush();

@@ -6,27 +6,34 @@
 // saturated integer sum, which blended GL_ONE, GL_ONE gives the window exactly what the draws gave
 // it (min(d + a, 255) then + b equals d + min(a + b, 255)). A copy that replaces the window's
 // colour is the same sum written with blending off: min(min(c, 255) + a, 255) = min(c + a, 255).
+// Film grain blends GL_SRC_ALPHA, GL_ONE: its 8-bit colour times its 8-bit alpha (rounded as the
+// blender's 8-bit product) is one more saturating addition; it is read at coordinates carried
+// over from its own quad to the copy's.
 #include "render/glow_layers.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <GL/glu.h>
+
 #include "platform/shading.h"
 #include "render/draw_helpers.h"
+#include "render/random.h"
 #include "render/texture_slots.h"
 
 namespace {
 
-constexpr int kMaxTaps = 3;
+constexpr int kMaxTaps = 4;
 
 // One program per set of taps: tap i samples texture unit i at texture coordinate set key[i]
-// ('0' or '1'). textureProj of the interpolated coordinate is what the fixed-function texture
-// stage computes; precise keeps tap * colour * 255 unfused, as the fixed-function conversion
-// rounds it.
+// ('0' or '1'; 'g': the grain, at set 2, weighted by its alpha). textureProj of the interpolated
+// coordinate is what the fixed-function texture stage computes; precise keeps tap * colour * 255
+// unfused, as the fixed-function conversion rounds it.
 std::string LayerProgramSource(const std::string& key)
 {
     std::string s = "#version 450 compatibility\n";
@@ -38,9 +45,17 @@ std::string LayerProgramSource(const std::string& key)
     std::string sum;
     for (size_t i = 0; i < key.size(); ++i) {
         const std::string n = std::to_string(i);
-        s += "    precise vec4 level" + n + " = textureProj(layer" + n + ", gl_TexCoord[" + key[i] + "]) * colour" + n +
-             " * 255.0;\n";
-        sum += (i ? " + roundEven(level" : "roundEven(level") + n + ")";
+        const bool grain = key[i] == 'g';
+        s += "    precise vec4 level" + n + " = textureProj(layer" + n + ", gl_TexCoord[" + (grain ? '2' : key[i]) +
+             "]) * colour" + n + " * 255.0;\n";
+        if (grain) {
+            // x * a / 255 rounded, as the blender multiplies 8-bit values.
+            s += "    vec4 grain = roundEven(level" + n + ");\n"
+                 "    vec4 product = grain * grain.a + 128.0;\n";
+            sum += " + floor((product + floor(product / 256.0)) / 256.0)";
+        } else {
+            sum += (i ? " + roundEven(level" : "roundEven(level") + n + ")";
+        }
     }
     s += "    gl_FragColor = min(" + sum + ", vec4(255.0)) / 255.0;\n}\n";
     return s;
@@ -49,7 +64,7 @@ std::string LayerProgramSource(const std::string& key)
 struct LayerProgram {
     std::string key;
     GLuint program = 0;
-    GLint colour[kMaxTaps] = {-1, -1, -1};
+    GLint colour[kMaxTaps] = {-1, -1, -1, -1};
 };
 std::vector<LayerProgram> layerPrograms;
 bool layerProgramsFailed = false;  // reported once; the layers are drawn one by one from then on
@@ -90,8 +105,9 @@ enum class Blending { kAdd, kReplaceThenAdd };
 // on unit 0 and no texturing on the other units, nothing that changes a fragment after texturing
 // or makes a later draw see an earlier one (depth or stencil test), and additive blending (or,
 // for a copy that replaces, the additive equation the layers after it use). With two coordinate
-// sets, unit 1's texture matrix must be unit 0's, which the separate draws all use.
-bool ProgramReproducesState(Blending blending, bool secondCoordinates)
+// sets, unit 1's texture matrix must be unit 0's, which the separate draws all use; with the
+// grain's coordinates (set 2, worked out on the processor) units 0 and 2 must have none.
+bool ProgramReproducesState(Blending blending, int coordinateSets)
 {
     GLint unit = 0, envMode = 0, program = 0, pipeline = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
@@ -100,7 +116,8 @@ bool ProgramReproducesState(Blending blending, bool secondCoordinates)
     if (unit != GL_TEXTURE0 || program != 0 || pipeline != 0) return false;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
     if (envMode != GL_MODULATE || !glIsEnabled(GL_TEXTURE_2D) || glIsEnabled(GL_TEXTURE_3D) ||
-        glIsEnabled(GL_TEXTURE_CUBE_MAP) || glIsEnabled(GL_TEXTURE_RECTANGLE))
+        glIsEnabled(GL_TEXTURE_CUBE_MAP) || glIsEnabled(GL_TEXTURE_RECTANGLE) || glIsEnabled(GL_TEXTURE_GEN_S) ||
+        glIsEnabled(GL_TEXTURE_GEN_T))
         return false;
     if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_FOG) || glIsEnabled(GL_ALPHA_TEST) ||
         glIsEnabled(GL_LIGHTING) || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP) ||
@@ -117,7 +134,7 @@ bool ProgramReproducesState(Blending blending, bool secondCoordinates)
     if (blending == Blending::kAdd && (!glIsEnabled(GL_BLEND) || blend[0] != GL_ONE || blend[1] != GL_ONE ||
                                        blend[2] != GL_ONE || blend[3] != GL_ONE))
         return false;
-    GLfloat matrix[2][16] = {};
+    GLfloat matrix[3][16] = {};
     glGetFloatv(GL_TEXTURE_MATRIX, matrix[0]);
     // A further enabled unit would modulate every draw by its texture.
     GLint units = 1;
@@ -128,15 +145,18 @@ bool ProgramReproducesState(Blending blending, bool secondCoordinates)
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
         othersOff = !glIsEnabled(GL_TEXTURE_1D) && !glIsEnabled(GL_TEXTURE_2D) && !glIsEnabled(GL_TEXTURE_3D) &&
                     !glIsEnabled(GL_TEXTURE_CUBE_MAP) && !glIsEnabled(GL_TEXTURE_RECTANGLE);
-        if (i == 1) glGetFloatv(GL_TEXTURE_MATRIX, matrix[1]);
+        if (i < 3) glGetFloatv(GL_TEXTURE_MATRIX, matrix[i]);
     }
     glActiveTexture(GL_TEXTURE0);
-    return othersOff && (!secondCoordinates || std::equal(matrix[0], matrix[0] + 16, matrix[1]));
+    const GLfloat identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return othersOff && (coordinateSets < 2 || std::equal(matrix[0], matrix[0] + 16, matrix[1])) &&
+           (coordinateSets < 3 ||
+            (std::equal(identity, identity + 16, matrix[0]) && std::equal(identity, identity + 16, matrix[2])));
 }
 
 struct Tap {
     GLuint texture;
-    double red, green, blue;
+    double red, green, blue, alpha = 1.0;
 };
 
 // Binds tap i's texture to unit i, sets the program and its colours, draws, and gives units 1..
@@ -149,7 +169,8 @@ void DrawTaps(const LayerProgram& program, const Tap* taps, int count, Draw draw
     glUseProgram(program.program);
     GLint previous[kMaxTaps] = {};
     for (int i = count - 1; i >= 0; --i) {
-        glUniform4f(program.colour[i], clamped(taps[i].red), clamped(taps[i].green), clamped(taps[i].blue), 1.0f);
+        glUniform4f(program.colour[i], clamped(taps[i].red), clamped(taps[i].green), clamped(taps[i].blue),
+                    clamped(taps[i].alpha));
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[i]);
         glBindTexture(GL_TEXTURE_2D, taps[i].texture);
@@ -173,18 +194,141 @@ void DrawLayer(RenderContext& context, const GlowLayer& layer, double halfSize)
     glPopMatrix();
 }
 
-// The screen quad DrawScreenQuad(sizeCode, 0, halfSize, halfSize) draws, its coordinates on set 0,
-// with the billboard's 0..1 on set 1: the same matrix steps and vertices as both draws.
-void EmitCopyQuad(int sizeCode, double halfSize)
+// Where the current modelview, projection and viewport put the point (x, y, 0) of the quad in
+// the window: x' = m[0] x + m[1] y + m[2], y' = m[3] x + m[4] y + m[5]. False when the quad is not
+// seen square on (its w varies), where the map is not affine.
+struct QuadMap {
+    double m[6];
+    // The quad's point at window position (x, y).
+    void Inverse(double x, double y, double* u, double* v) const
+    {
+        const double det = m[0] * m[4] - m[1] * m[3];
+        x -= m[2], y -= m[5];
+        *u = (m[4] * x - m[1] * y) / det;
+        *v = (m[0] * y - m[3] * x) / det;
+    }
+};
+bool CurrentQuadMap(QuadMap* map)
 {
-    const TextureRange range = ScreenQuadRange(sizeCode, screenQuadMode);
-    glPushMatrix();
+    GLfloat mv[16], pr[16];
+    GLint viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double c[16];  // projection * modelview, column-major
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += static_cast<double>(pr[k * 4 + row]) * mv[col * 4 + k];
+            c[col * 4 + row] = sum;
+        }
+    const double w = c[15];
+    if (c[3] != 0.0 || c[7] != 0.0 || !(w > 0.0)) return false;
+    const double sx = 0.5 * viewport[2] / w, sy = 0.5 * viewport[3] / w;
+    *map = {{sx * c[0], sx * c[4], viewport[0] + 0.5 * viewport[2] + sx * c[12], sy * c[1], sy * c[5],
+             viewport[1] + 0.5 * viewport[3] + sy * c[13]}};
+    return std::abs(map->m[0] * map->m[4] - map->m[1] * map->m[3]) > 1e-9;
+}
+
+// The matrix steps of DrawScreenQuad / DrawBillboard at angle 0, on the current modelview.
+void CopyQuadMatrix(double halfSize)
+{
     StripModelViewRotation();
     glScalef(static_cast<float>(halfSize), static_cast<float>(halfSize), 0.0f);
     glRotatef(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// The grain's texture coordinates at points of the copy's quad: the grain quad as DrawGrain
+// places it (the jitter and angle drawn), followed back from the window position of the point.
+struct GrainMapping {
+    QuadMap grain, copy;
+    int repeats;
+    void At(double x, double y, float coordinates[2]) const
+    {
+        double u, v;
+        grain.Inverse(copy.m[0] * x + copy.m[1] * y + copy.m[2], copy.m[3] * x + copy.m[4] * y + copy.m[5], &u, &v);
+        coordinates[0] = static_cast<float>((u + 1.0) * 0.5 * repeats);
+        coordinates[1] = static_cast<float>((v + 1.0) * 0.5 * repeats);
+    }
+};
+
+// The copy's quad stretched this far (in its own half-sizes) covers the window: the grain outside
+// the copy is drawn on the ring between the two.
+constexpr float kRingSize = 3.0f;
+
+// False when either quad is not seen square on, the grain's quad does not cover the window or the
+// ring does not reach its corners (then the grain is drawn by itself).
+bool MapGrain(const GrainLook& look, double jx, double jy, double angle, double halfSize, GrainMapping* mapping)
+{
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(jx, jy, 3.2, jx, jy, 0.0, 0.0, 1.0, 0.0);
+    StripModelViewRotation();
+    glScalef(static_cast<float>(look.halfSize), static_cast<float>(look.halfSize), 0.0f);
+    glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
+    bool ok = CurrentQuadMap(&mapping->grain);
+    glPopMatrix();
+    glPushMatrix();
+    CopyQuadMatrix(halfSize);
+    ok = ok && CurrentQuadMap(&mapping->copy);
+    glPopMatrix();
+    if (!ok) return false;
+    mapping->repeats = look.repeats;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int corner = 0; corner < 4; ++corner) {
+        const double x = viewport[0] + ((corner == 1 || corner == 2) ? viewport[2] : 0);
+        const double y = viewport[1] + (corner >= 2 ? viewport[3] : 0);
+        double u, v;
+        mapping->grain.Inverse(x, y, &u, &v);
+        if (std::abs(u) > 0.999 || std::abs(v) > 0.999) return false;
+        mapping->copy.Inverse(x, y, &u, &v);
+        if (std::abs(u) > 0.99 * kRingSize || std::abs(v) > 0.99 * kRingSize) return false;
+    }
+    return true;
+}
+
+// The grain on the ring around the copy's quad, by itself (the grain's own blending and colour
+// in force): four quads on the copy's edges and the ring's corners, so that every pixel outside the
+// copy's quad is drawn once and none inside it.
+void EmitGrainRing(const GrainMapping& mapping, double halfSize)
+{
+    const float r = kRingSize;
+    const float inner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    const float outer[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    glPushMatrix();
+    CopyQuadMatrix(halfSize);
+    glBegin(GL_QUADS);
+    for (int side = 0; side < 4; ++side) {
+        const int next = (side + 1) % 4;
+        for (const float* p : {inner[side], outer[side], outer[next], inner[next]}) {
+            float st[2];
+            mapping.At(p[0], p[1], st);
+            glTexCoord2f(st[0], st[1]);
+            glVertex3f(p[0], p[1], 0.0f);
+        }
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+// The screen quad DrawScreenQuad(sizeCode, 0, halfSize, halfSize) draws, its coordinates on set 0,
+// with the billboard's 0..1 on set 1 (and the grain's on set 2): the same matrix steps and
+// vertices as those draws.
+void EmitCopyQuad(int sizeCode, double halfSize, const GrainMapping* grain)
+{
+    const TextureRange range = ScreenQuadRange(sizeCode, screenQuadMode);
+    glPushMatrix();
+    CopyQuadMatrix(halfSize);
     const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     glBegin(GL_QUADS);
-    for (const auto& c : corners) {
+    for (int i = 0; i < 4; ++i) {
+        const float* c = corners[i];
+        if (grain) {
+            float st[2];
+            grain->At(2.0f * c[0] - 1.0f, 2.0f * c[1] - 1.0f, st);
+            glMultiTexCoord2f(GL_TEXTURE2, st[0], st[1]);
+        }
         glMultiTexCoord2f(GL_TEXTURE1, c[0], c[1]);
         glTexCoord2f(c[0] * range.s, c[1] * range.t);
         glVertex3f(2.0f * c[0] - 1.0f, 2.0f * c[1] - 1.0f, 0.0f);
@@ -193,11 +337,14 @@ void EmitCopyQuad(int sizeCode, double halfSize)
     glPopMatrix();
 }
 
-// The single copy and the drawn layers in one pass; false (nothing drawn) when that cannot be done
-// exactly.
+// The single copy and the drawn layers in one pass, and the grain with them where it can be;
+// false (nothing drawn) when the copy and layers cannot be done exactly. *grainDrawn tells
+// whether the grain was drawn (its random draws made).
 bool DrawCopyAndLayersInOnePass(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
-                                const GlowLayer& first, const GlowLayer& second, double halfSize)
+                                const GlowLayer& first, const GlowLayer& second, double halfSize,
+                                const GrainOverlay* grain, bool* grainDrawn)
 {
+    *grainDrawn = false;
     if (echo.count != 1 || echo.scale[0] != halfSize || (!first.drawn && !second.drawn)) return false;
     Tap taps[kMaxTaps];
     int count = 0;
@@ -213,19 +360,51 @@ bool DrawCopyAndLayersInOnePass(RenderContext& context, int echoSlot, const Zoom
     // program's sampler would not.
     for (int i = 0; i < count; ++i)
         if (!taps[i].texture) return false;
+    const Blending blending = echo.firstReplaces ? Blending::kReplaceThenAdd : Blending::kAdd;
     const LayerProgram* program = Program(key);
-    if (!program ||
-        !ProgramReproducesState(echo.firstReplaces ? Blending::kReplaceThenAdd : Blending::kAdd, true))
-        return false;
+    if (!program || !ProgramReproducesState(blending, 2)) return false;
+
+    // The grain: a tap of its own when it adds something and can be read over the copy's quad.
+    const GLuint film = SlotTexture(context, FilmSlot);
+    const double grainAlpha = grain ? std::clamp(grain->alpha, 0.0, 1.0) : 0.0;
+    GrainMapping grainMapping;
+    const LayerProgram* withGrain = nullptr;
+    if (grainAlpha > 0.0 && film && ProgramReproducesState(blending, 3)) {
+        const double jx = (Random01() - 0.5) * 0.1;
+        const double jy = (Random01() - 0.5) * 0.1;
+        const double angle = Random01() * 360.0;
+        *grainDrawn = true;
+        if (MapGrain(grain->look, jx, jy, angle, halfSize, &grainMapping)) withGrain = Program(key + 'g');
+        if (!withGrain) {
+            // Drawn by itself after the layers, at the place just drawn.
+            DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, nullptr, grainDrawn);
+            *grainDrawn = true;
+            DrawGrainAt(grainAlpha, grain->look, jx, jy, angle, context);
+            return true;
+        }
+        taps[count++] = {film, grain->look.red, grain->look.green, grain->look.blue, grainAlpha};
+        program = withGrain;
+    }
 
     if (echo.firstReplaces) glDisable(GL_BLEND);
     glColor3d(echo.red, echo.green, echo.blue);
-    DrawTaps(*program, taps, count, [&] { EmitCopyQuad(sizeCode, halfSize); });
+    DrawTaps(*program, taps, count, [&] { EmitCopyQuad(sizeCode, halfSize, withGrain ? &grainMapping : nullptr); });
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     // As the layers' draws leave it.
     BindTextureSlot(context, second.slot);
     glColor3d(second.red, second.green, second.blue);
+    if (withGrain) {
+        // As the grain's draw leaves it.
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glBindTexture(GL_TEXTURE_2D, film);
+        glDisable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glColor4f(grain->look.red, grain->look.green, grain->look.blue, static_cast<float>(grainAlpha));
+        EmitGrainRing(grainMapping, halfSize);
+    }
     return true;
 }
 
@@ -254,14 +433,17 @@ void DrawGlowLayers(RenderContext& context, const GlowLayer& first, const GlowLa
 }
 
 void DrawEchoAndGlowLayers(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
-                           const GlowLayer& first, const GlowLayer& second, double halfSize)
+                           const GlowLayer& first, const GlowLayer& second, double halfSize, const GrainOverlay* grain)
 {
-    if (DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize)) return;
-    BindTextureSlot(context, echoSlot);
-    glPushMatrix();
-    DrawZoomEcho(echo, sizeCode);
-    glPopMatrix();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    DrawGlowLayers(context, first, second, halfSize);
+    bool grainDrawn = false;
+    if (!DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn)) {
+        BindTextureSlot(context, echoSlot);
+        glPushMatrix();
+        DrawZoomEcho(echo, sizeCode);
+        glPopMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        DrawGlowLayers(context, first, second, halfSize);
+    }
+    if (grain && !grainDrawn) DrawGrain(grain->alpha, grain->look, context);
 }

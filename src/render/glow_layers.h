@@ -6,6 +6,7 @@
 // quad: its own texture coordinates are interpolated over the same triangles as its own draw.
 #pragma once
 
+#include "render/passes.h"
 #include "render/zoom_echo.h"
 
 struct RenderContext;
@@ -22,10 +23,21 @@ struct GlowLayer {
 // layer's texture bound and its colour current, as those draws did.
 void DrawGlowLayers(RenderContext& context, const GlowLayer& first, const GlowLayer& second, double halfSize);
 
+// Film grain drawn right after the layers: DrawGrain(alpha, look, context).
+struct GrainOverlay {
+    double alpha;
+    GrainLook look;
+};
+
 // The scene copies and then the glow layers, as
 //     BindTextureSlot(context, echoSlot); DrawZoomEcho(echo, sizeCode) (matrix kept);
 //     glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); DrawGlowLayers(context, first, second, halfSize);
+//     if (grain) DrawGrain(grain->alpha, grain->look, context);
 // A single copy whose quad is the layers' billboard (scale[0] == halfSize) is drawn in the same
 // pass as the layers, byte for byte as the separate draws; leaves the same state as they do.
+// The grain joins that pass too when its quad covers the window: its texture coordinates, carried
+// over to the copy's quad, differ from its own draw's in the last bits, so a grain pixel may
+// differ by a level where a coordinate falls differently between texels.
 void DrawEchoAndGlowLayers(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
-                           const GlowLayer& first, const GlowLayer& second, double halfSize);
+                           const GlowLayer& first, const GlowLayer& second, double halfSize,
+                           const GrainOverlay* grain = nullptr);

@@ -160,6 +160,14 @@ void GlowPass(RenderContext& context, RenderTarget& target, int sourceSlot, int 
 
 void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
 {
+    const double jx = (Random01() - 0.5) * 0.1;
+    const double jy = (Random01() - 0.5) * 0.1;
+    const double angle = Random01() * 360.0;
+    DrawGrainAt(alpha, look, jx, jy, angle, context);
+}
+
+void DrawGrainAt(double alpha, const GrainLook& look, double jx, double jy, double angle, RenderContext& context)
+{
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glDisable(GL_LIGHTING);
@@ -175,10 +183,7 @@ void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
     glColor4f(look.red, look.green, look.blue, static_cast<float>(a));
 
     glLoadIdentity();
-    const double jx = (Random01() - 0.5) * 0.1;
-    const double jy = (Random01() - 0.5) * 0.1;
     gluLookAt(jx, jy, 3.2, jx, jy, 0.0, 0.0, 1.0, 0.0);
-    const double angle = Random01() * 360.0;
     // With alpha 0 the grain adds nothing (source times alpha): skip its screenful of fill.
     if (a > 0.0) {
         if (look.repeats == 3) DrawBillboardTiled3(angle, look.halfSize, look.halfSize);
@@ -190,7 +195,7 @@ void DrawGrain(double alpha, const GrainLook& look, RenderContext& context)
 
 void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context)
 {
-    DrawGrain(alpha, GrainLook{1.0f, 1.0f, 1.0f, sizeOffset + 3.5, 2}, context);
+    DrawGrain(alpha, FilmOverlayLook(sizeOffset), context);
 }
 
 void DrawCinemaBars(double t)

@@ -85,9 +85,12 @@ struct GrainLook {
 // show's random sequence), tinted, with alpha clamped to 0..1. Leaves blending on (additive) and
 // depth test off.
 void DrawGrain(double alpha, const GrainLook& look, RenderContext& context);
+// The grain at a given jitter and angle (DrawGrain's three random draws made by the caller).
+void DrawGrainAt(double alpha, const GrainLook& look, double jx, double jy, double angle, RenderContext& context);
 
 // The scenes' grain: white, tiled twice, half-size sizeOffset + 3.5.
 void DrawFilmOverlay(double alpha, double sizeOffset, RenderContext& context);
+inline GrainLook FilmOverlayLook(double sizeOffset) { return GrainLook{1.0f, 1.0f, 1.0f, sizeOffset + 3.5, 2}; }
 
 // Two black bars above and below the picture; as t grows the eye comes closer (3 - t) and the
 // bars move out of the picture.

@@ -6,7 +6,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -14,6 +17,8 @@
 
 #include "core/show_context.h"
 #include "render/draw_helpers.h"
+#include "render/passes.h"
+#include "render/random.h"
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
 
@@ -156,6 +161,7 @@ struct CopyCase {
     bool replaces;         // the first copy replaces the window's colour
     GlowLayer first, second;
     float background;
+    double grain = 0.0;    // film grain drawn after the layers with this alpha (0: none)
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
@@ -167,11 +173,18 @@ protected:
         GlowFixture::SetUp();
         capture = testgl::NoiseTexture(1024, 4242u);
         showContext.textureSlots.names[kCopySlot] = capture;
+        film = testgl::NoiseTexture(256, 99u);  // repeated across the grain's quad, as the film picture is
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        savedFilm = showContext.textureSlots.names[FilmSlot];
+        showContext.textureSlots.names[FilmSlot] = film;
     }
     void TearDown() override
     {
         showContext.textureSlots.names[kCopySlot] = 0;
+        showContext.textureSlots.names[FilmSlot] = savedFilm;
         glDeleteTextures(1, &capture);
+        glDeleteTextures(1, &film);
         GlowFixture::TearDown();
     }
     ZoomEcho Echo(const CopyCase& c) const
@@ -184,7 +197,7 @@ protected:
         return echo;
     }
 
-    GLuint capture = 0;
+    GLuint capture = 0, film = 0, savedFilm = 0;
 };
 
 TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
@@ -208,6 +221,10 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     DrawGlowLayers(showContext, c.first, c.second, 1.3);
+    const GrainOverlay grain{c.grain, FilmOverlayLook(0.1)};
+    SeedRandom(4711);
+    if (c.grain > 0.0) DrawGrain(grain.alpha, grain.look, showContext);
+    const std::uint32_t afterSeparate = NextRandom();
     const std::vector<std::uint8_t> separate = testgl::ReadPixels(kWidth, kHeight);
 
     StartComposite(start);
@@ -218,7 +235,9 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
         glBindTexture(GL_TEXTURE_2D, glows[0]);
     }
     glActiveTexture(GL_TEXTURE0);
-    DrawEchoAndGlowLayers(showContext, kCopySlot, echo, 800, c.first, c.second, 1.3);
+    SeedRandom(4711);
+    DrawEchoAndGlowLayers(showContext, kCopySlot, echo, 800, c.first, c.second, 1.3, c.grain > 0.0 ? &grain : nullptr);
+    EXPECT_EQ(NextRandom(), afterSeparate) << "the grain's random draws";
     const std::vector<std::uint8_t> together = testgl::ReadPixels(kWidth, kHeight);
 
     GLint program = 0, unit = 0, bound = 0, borrowed[2] = {}, source = 0, destination = 0;
@@ -240,19 +259,32 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
     EXPECT_EQ(static_cast<GLuint>(borrowed[0]), glows[0]);
     EXPECT_EQ(static_cast<GLuint>(borrowed[1]), glows[0]);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(static_cast<GLuint>(bound), SlotTexture(showContext, c.second.slot));
-    EXPECT_FLOAT_EQ(colour[0], static_cast<float>(c.second.red));
-    EXPECT_EQ(source, GL_ONE);
+    if (c.grain > 0.0) {
+        EXPECT_EQ(static_cast<GLuint>(bound), film);
+        EXPECT_FLOAT_EQ(colour[3], static_cast<float>(std::min(c.grain, 1.0)));
+        EXPECT_EQ(source, GL_SRC_ALPHA);
+    } else {
+        EXPECT_EQ(static_cast<GLuint>(bound), SlotTexture(showContext, c.second.slot));
+        EXPECT_FLOAT_EQ(colour[0], static_cast<float>(c.second.red));
+        EXPECT_EQ(source, GL_ONE);
+    }
     EXPECT_EQ(destination, GL_ONE);
 
+    // The grain read over the copy's quad may fall differently between two texels: a level at a
+    // few pixels. Everything else is the same byte for byte.
     size_t differing = 0, first = separate.size();
+    int largest = 0;
     for (size_t i = 0; i < separate.size(); ++i)
         if (together[i] != separate[i]) {
             ++differing;
+            largest = std::max(largest, std::abs(together[i] - separate[i]));
             if (first == separate.size()) first = i;
         }
-    EXPECT_EQ(differing, 0u) << "first at pixel " << first / 4 << " channel " << first % 4 << ": "
-                             << int(together[first]) << " against " << int(separate[first]);
+    const size_t allowed = c.grain > 0.0 ? separate.size() / 1000 : 0;
+    EXPECT_LE(differing, allowed) << "first at pixel " << first / 4 << " channel " << first % 4 << ": "
+                                  << int(together[first]) << " against " << int(separate[first]);
+    EXPECT_LE(largest, c.grain > 0.0 ? 1 : 0);
+    std::printf("%s: %zu bytes differ, largest %d\n", c.name, differing, largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"copy on a smaller quad", 1, 1.25, 0.7, false, {kFirstSlot, 0.6, 0.6, 0.6},
                  {kSecondSlot, 0.6, 0.6, 0.6}, 0.2f},
         CopyCase{"three copies", 3, 1.3, 0.3, true, {kFirstSlot, 0.6, 0.6, 0.6}, {kSecondSlot, 0.5, 0.5, 0.5},
-                 0.2f}),
+                 0.2f},
+        CopyCase{"grain over an added copy", 1, 1.3, 0.85, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.41, 0.41, 0.41}, 0.1f, 0.2},
+        CopyCase{"grain at full strength, saturating", 1, 1.3, 1.0, true, {kFirstSlot, 0.9, 0.9, 0.9},
+                 {kSecondSlot, 0.3, 0.3, 0.3}, 0.1f, 1.6},
+        CopyCase{"grain over three copies", 3, 1.3, 0.3, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.5, 0.5, 0.5}, 0.2f, 0.3}),
     [](const ::testing::TestParamInfo<CopyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
