@@ -250,6 +250,23 @@ struct GrainMapping {
         coordinates[0] = static_cast<float>((u + 1.0) * 0.5 * repeats);
         coordinates[1] = static_cast<float>((v + 1.0) * 0.5 * repeats);
     }
+    // The coordinates at window position (x, y): s = m[0] x + m[1] y + m[2], t = m[3] x + m[4] y + m[5].
+    void WindowMap(float m[6]) const
+    {
+        double st[3][2];
+        const double points[3][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+        for (int i = 0; i < 3; ++i) {
+            double u, v;
+            grain.Inverse(points[i][0], points[i][1], &u, &v);
+            st[i][0] = (u + 1.0) * 0.5 * repeats;
+            st[i][1] = (v + 1.0) * 0.5 * repeats;
+        }
+        for (int k = 0; k < 2; ++k) {
+            m[3 * k] = static_cast<float>(st[1][k] - st[0][k]);
+            m[3 * k + 1] = static_cast<float>(st[2][k] - st[0][k]);
+            m[3 * k + 2] = static_cast<float>(st[0][k]);
+        }
+    }
 };
 
 // The copy's quad stretched this far (in its own half-sizes) covers the window: the grain outside
@@ -337,6 +354,19 @@ void EmitCopyQuad(int sizeCode, double halfSize, const GrainMapping* grain)
     glPopMatrix();
 }
 
+// The grain's state as its own draw leaves it.
+void LeaveGrainState(GLuint film, const GrainLook& look, double alpha)
+{
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, film);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(look.red, look.green, look.blue, static_cast<float>(alpha));
+}
+
 // The single copy and the drawn layers in one pass, and the grain with them where it can be;
 // false (nothing drawn) when the copy and layers cannot be done exactly. *grainDrawn tells
 // whether the grain was drawn (its random draws made).
@@ -395,15 +425,93 @@ bool DrawCopyAndLayersInOnePass(RenderContext& context, int echoSlot, const Zoom
     BindTextureSlot(context, second.slot);
     glColor3d(second.red, second.green, second.blue);
     if (withGrain) {
-        // As the grain's draw leaves it.
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glBindTexture(GL_TEXTURE_2D, film);
-        glDisable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glColor4f(grain->look.red, grain->look.green, grain->look.blue, static_cast<float>(grainAlpha));
+        LeaveGrainState(film, grain->look, grainAlpha);
         EmitGrainRing(grainMapping, halfSize);
+    }
+    return true;
+}
+
+// Several copies with the drawn layers (and the grain where it can be) in the echo's one pass,
+// every tap read at the window position; false (nothing drawn, no random draws made) when the
+// pass is not possible.
+bool DrawEchoAndLayersInOnePass(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
+                                const GlowLayer& first, const GlowLayer& second, double halfSize,
+                                const GrainOverlay* grain, bool* grainDrawn)
+{
+    *grainDrawn = false;
+    if (echo.count <= 1 || echo.count > kMaxEchoCopies || !SlotTexture(context, echoSlot)) return false;
+    const Blending blending = echo.firstReplaces ? Blending::kReplaceThenAdd : Blending::kAdd;
+    if (!ProgramReproducesState(blending, 1)) return false;
+    EchoOverlay overlay;
+    GLuint textures[3] = {};
+    for (const GlowLayer* layer : {&first, &second}) {
+        if (!layer->drawn) continue;
+        const int i = overlay.layers++;
+        textures[i] = SlotTexture(context, layer->slot);
+        if (!textures[i]) return false;
+        overlay.scale[i] = halfSize;
+        overlay.colour[i][0] = static_cast<float>(layer->red);
+        overlay.colour[i][1] = static_cast<float>(layer->green);
+        overlay.colour[i][2] = static_cast<float>(layer->blue);
+    }
+    double largest = echo.scale[0];
+    for (int i = 0; i < echo.count; ++i) largest = std::max(largest, echo.scale[i]);
+    largest = std::max(largest, halfSize);
+
+    const GLuint film = SlotTexture(context, FilmSlot);
+    const double grainAlpha = grain ? std::clamp(grain->alpha, 0.0, 1.0) : 0.0;
+    GrainMapping grainMapping;
+    double jx = 0.0, jy = 0.0, angle = 0.0;
+    if (grainAlpha > 0.0 && film && ProgramReproducesState(blending, 3)) {
+        jx = (Random01() - 0.5) * 0.1;
+        jy = (Random01() - 0.5) * 0.1;
+        angle = Random01() * 360.0;
+        *grainDrawn = true;
+        if (MapGrain(grain->look, jx, jy, angle, largest, &grainMapping)) {
+            overlay.grain = true;
+            textures[overlay.layers] = film;
+            grainMapping.WindowMap(overlay.grainMap);
+            overlay.grainColour[0] = grain->look.red;
+            overlay.grainColour[1] = grain->look.green;
+            overlay.grainColour[2] = grain->look.blue;
+            overlay.grainColour[3] = static_cast<float>(grainAlpha);
+        }
+    }
+
+    const int units = overlay.layers + (overlay.grain ? 1 : 0);
+    GLint previous[3] = {};
+    for (int i = 0; i < units; ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    BindTextureSlot(context, echoSlot);
+    const bool drawn = DrawZoomEchoWithOverlay(echo, sizeCode, overlay);
+    for (int i = 0; i < units; ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[i]));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (!drawn) {
+        // The copies, the layers and the grain (its draws made) one by one.
+        glPushMatrix();
+        DrawZoomEcho(echo, sizeCode);
+        glPopMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        DrawGlowLayers(context, first, second, halfSize);
+        if (*grainDrawn) DrawGrainAt(grainAlpha, grain->look, jx, jy, angle, context);
+        return true;
+    }
+    // As the layers' draws leave it.
+    BindTextureSlot(context, second.slot);
+    glColor3d(second.red, second.green, second.blue);
+    if (overlay.grain) {
+        LeaveGrainState(film, grain->look, grainAlpha);
+        EmitGrainRing(grainMapping, largest);
+    } else if (*grainDrawn) {
+        DrawGrainAt(grainAlpha, grain->look, jx, jy, angle, context);
     }
     return true;
 }
@@ -436,7 +544,8 @@ void DrawEchoAndGlowLayers(RenderContext& context, int echoSlot, const ZoomEcho&
                            const GlowLayer& first, const GlowLayer& second, double halfSize, const GrainOverlay* grain)
 {
     bool grainDrawn = false;
-    if (!DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn)) {
+    if (!DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn) &&
+        !DrawEchoAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn)) {
         BindTextureSlot(context, echoSlot);
         glPushMatrix();
         DrawZoomEcho(echo, sizeCode);

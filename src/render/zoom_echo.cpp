@@ -33,9 +33,11 @@ struct CopyPlacement {
 // uniform arrays). A composite's placements repeat every frame of a given copy count, so a few
 // programs serve a whole scene; an unused one is replaced after kProgramCacheSize others.
 struct EchoProgramEntry {
-    std::vector<float> key;  // count, then every placement
+    std::vector<float> key;  // count, then every placement, then the overlay's layers and grain
     GLuint program = 0;
     GLint colourLocation = -1;
+    GLint layerColour[2] = {-1, -1};
+    GLint grainColour = -1, grainS = -1, grainT = -1;
     unsigned lastUse = 0;
 };
 constexpr size_t kProgramCacheSize = 48;
@@ -59,12 +61,21 @@ std::string Vec4Literal(const float v[4])
 // The taps are unrolled. The second output's alpha is 1 inside copy 0 and 0 outside: blended
 // with GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, copy 0 replaces the window's colour and alpha there and
 // the others add.
-std::string EchoProgramSource(int count, const CopyPlacement* placements)
+std::string EchoProgramSource(int count, const CopyPlacement* placements, int layers,
+                              const CopyPlacement* layerPlacements, bool grain)
 {
     std::string s =
         "#version 450 compatibility\n"
         "uniform sampler2D picture;\n"
         "uniform vec4 colour;\n"
+        "uniform sampler2D layer0;\n"
+        "uniform sampler2D layer1;\n"
+        "uniform vec4 layerColour0;\n"
+        "uniform vec4 layerColour1;\n"
+        "uniform sampler2D grain;\n"
+        "uniform vec4 grainColour;\n"
+        "uniform vec3 grainS;\n"
+        "uniform vec3 grainT;\n"
         "layout(location = 0, index = 0) out vec4 copies;\n"
         "layout(location = 0, index = 1) out vec4 replaced;\n"
         "bool Covers(vec4 r, vec2 p) { return p.x >= r.x && p.x < r.z && p.y >= r.y && p.y < r.w; }\n"
@@ -74,12 +85,29 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements)
         "    precise vec4 level = texture(picture, st) * colour * 255.0;\n"
         "    return Covers(rect, p) ? roundEven(level) : vec4(0.0);\n"
         "}\n"
+        "vec4 Layer(sampler2D layer, vec4 layerColour, vec4 map, vec4 rect, vec2 p)\n"
+        "{\n"
+        "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
+        "    precise vec4 level = texture(layer, st) * layerColour * 255.0;\n"
+        "    return Covers(rect, p) ? roundEven(level) : vec4(0.0);\n"
+        "}\n"
         "void main()\n"
         "{\n"
         "    vec2 p = gl_FragCoord.xy;\n"
         "    vec4 sum = vec4(0.0);\n";
     for (int i = 0; i < count; ++i)
         s += "    sum += Tap(" + Vec4Literal(placements[i].map) + ", " + Vec4Literal(placements[i].rect) + ", p);\n";
+    for (int i = 0; i < layers; ++i) {
+        const std::string n = std::to_string(i);
+        s += "    sum += Layer(layer" + n + ", layerColour" + n + ", " + Vec4Literal(layerPlacements[i].map) + ", " +
+             Vec4Literal(layerPlacements[i].rect) + ", p);\n";
+    }
+    if (grain)
+        s += "    vec3 q = vec3(p, 1.0);\n"
+             "    precise vec4 grainLevel = texture(grain, vec2(dot(grainS, q), dot(grainT, q))) * grainColour * 255.0;\n"
+             "    vec4 grain8 = roundEven(grainLevel);\n"
+             "    vec4 product = grain8 * grain8.a + 128.0;\n"
+             "    sum += floor((product + floor(product / 256.0)) / 256.0);\n";
     s += "    copies = min(sum, vec4(255.0)) / 255.0;\n"
          "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
          "}\n";
@@ -88,13 +116,22 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements)
 
 // The program for these placements, built on first use; nullptr when programs cannot be built
 // (reported once).
-const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
+const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements, int layers = 0,
+                                    const CopyPlacement* layerPlacements = nullptr, bool grain = false)
 {
     static bool failed = false;
     std::vector<float> key{static_cast<float>(count)};
     for (int i = 0; i < count; ++i) {
         key.insert(key.end(), placements[i].map, placements[i].map + 4);
         key.insert(key.end(), placements[i].rect, placements[i].rect + 4);
+    }
+    if (layers || grain) {
+        key.push_back(static_cast<float>(layers));
+        key.push_back(grain ? 1.0f : 0.0f);
+        for (int i = 0; i < layers; ++i) {
+            key.insert(key.end(), layerPlacements[i].map, layerPlacements[i].map + 4);
+            key.insert(key.end(), layerPlacements[i].rect, layerPlacements[i].rect + 4);
+        }
     }
     ++echoUseCounter;
     for (EchoProgramEntry& entry : echoPrograms) {
@@ -104,7 +141,8 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
         return &entry;
     }
     if (failed) return nullptr;
-    const GLuint program = CreateFragmentOnlyProgram(EchoProgramSource(count, placements).c_str());
+    const GLuint program =
+        CreateFragmentOnlyProgram(EchoProgramSource(count, placements, layers, layerPlacements, grain).c_str());
     if (!program) {
         std::fprintf(stderr, "the zoom echo program does not build; copies are drawn one by one\n");
         failed = true;
@@ -122,9 +160,17 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements)
     slot->key = std::move(key);
     slot->program = program;
     slot->colourLocation = glGetUniformLocation(program, "colour");
+    slot->layerColour[0] = glGetUniformLocation(program, "layerColour0");
+    slot->layerColour[1] = glGetUniformLocation(program, "layerColour1");
+    slot->grainColour = glGetUniformLocation(program, "grainColour");
+    slot->grainS = glGetUniformLocation(program, "grainS");
+    slot->grainT = glGetUniformLocation(program, "grainT");
     slot->lastUse = echoUseCounter;
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glUniform1i(glGetUniformLocation(program, "layer0"), 1);
+    glUniform1i(glGetUniformLocation(program, "layer1"), 2);
+    glUniform1i(glGetUniformLocation(program, "grain"), 1 + layers);
     return slot;
 }
 
@@ -197,15 +243,10 @@ CopyPlacement PlaceCopy(double scale, TextureRange range)
     return placement;
 }
 
-}  // namespace
-
-void DrawZoomEcho(const ZoomEcho& echo, int sizeCode)
+// The copies, and the overlay if given, in one pass; false (nothing drawn) when that cannot be done.
+bool DrawInOnePass(const ZoomEcho& echo, int sizeCode, const EchoOverlay* overlay)
 {
-    assert(echo.count <= kMaxEchoCopies && "more copies than the echo holds");
-    if (echo.count <= 1 || echo.count > kMaxEchoCopies || !ProgramReproducesState(echo)) {
-        DrawCopiesOneByOne(echo, sizeCode);
-        return;
-    }
+    if (echo.count <= 1 || echo.count > kMaxEchoCopies || !ProgramReproducesState(echo)) return false;
 
     glPushMatrix();
     StripModelViewRotation();  // the placements read the matrix the copies draw with
@@ -216,24 +257,53 @@ void DrawZoomEcho(const ZoomEcho& echo, int sizeCode)
         placements[i] = PlaceCopy(echo.scale[i], range);
         if (echo.scale[i] > largest) largest = echo.scale[i];
     }
+    const int layers = overlay ? std::clamp(overlay->layers, 0, 2) : 0;
+    CopyPlacement layerPlacements[2];
+    for (int i = 0; i < layers; ++i) {
+        layerPlacements[i] = PlaceCopy(overlay->scale[i], TextureRange{1.0f, 1.0f});
+        if (overlay->scale[i] > largest) largest = overlay->scale[i];
+    }
+    const bool grain = overlay && overlay->grain;
 
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    const EchoProgramEntry* program = EchoProgram(echo.count, placements);
+    const EchoProgramEntry* program = EchoProgram(echo.count, placements, layers, layerPlacements, grain);
     if (!program) {
         glPopMatrix();
-        DrawCopiesOneByOne(echo, sizeCode);
-        return;
+        return false;
     }
     glUseProgram(program->program);
     // The fixed-function copies clamp their colour to 0..1 after the vertex stage.
     const auto clamped = [](double c) { return std::clamp(static_cast<float>(c), 0.0f, 1.0f); };
     glUniform4f(program->colourLocation, clamped(echo.red), clamped(echo.green), clamped(echo.blue), 1.0f);
+    for (int i = 0; i < layers; ++i)
+        glUniform4f(program->layerColour[i], clamped(overlay->colour[i][0]), clamped(overlay->colour[i][1]),
+                    clamped(overlay->colour[i][2]), 1.0f);
+    if (grain) {
+        const float* c = overlay->grainColour;
+        glUniform4f(program->grainColour, clamped(c[0]), clamped(c[1]), clamped(c[2]), clamped(c[3]));
+        glUniform3fv(program->grainS, 1, overlay->grainMap);
+        glUniform3fv(program->grainT, 1, overlay->grainMap + 3);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, echo.firstReplaces ? GL_ONE_MINUS_SRC1_ALPHA : GL_ONE);
     glColor3d(echo.red, echo.green, echo.blue);
-    DrawScreenQuad(sizeCode, 0.0, largest, largest);  // covers every smaller copy
+    DrawScreenQuad(sizeCode, 0.0, largest, largest);  // covers every smaller copy and layer
     glUseProgram(static_cast<GLuint>(previous));
     glPopMatrix();
     glBlendFunc(GL_ONE, GL_ONE);
+    return true;
+}
+
+}  // namespace
+
+void DrawZoomEcho(const ZoomEcho& echo, int sizeCode)
+{
+    assert(echo.count <= kMaxEchoCopies && "more copies than the echo holds");
+    if (!DrawInOnePass(echo, sizeCode, nullptr)) DrawCopiesOneByOne(echo, sizeCode);
+}
+
+bool DrawZoomEchoWithOverlay(const ZoomEcho& echo, int sizeCode, const EchoOverlay& overlay)
+{
+    return DrawInOnePass(echo, sizeCode, &overlay);
 }

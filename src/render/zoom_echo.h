@@ -19,3 +19,23 @@ struct ZoomEcho {
 // GL_ONE, GL_ONE. Leaves blending on with GL_ONE, GL_ONE and the colour set, as those copies do;
 // the modelview matrix is restored.
 void DrawZoomEcho(const ZoomEcho& echo, int sizeCode);
+
+// What the echo's pass adds after the copies (see glow_layers.h): layer i is the texture on unit
+// 1 + i on the billboard of half-size scale[i] (texture coordinates 0..1) in its colour; the grain
+// is the texture on the next unit at s = grainMap[0] x + grainMap[1] y + grainMap[2],
+// t = grainMap[3] x + grainMap[4] y + grainMap[5] for window position (x, y), its 8-bit colour
+// times its 8-bit alpha, as GL_SRC_ALPHA, GL_ONE blending adds it. Each tap is read at the
+// window position, like the copies.
+struct EchoOverlay {
+    int layers = 0;
+    double scale[2] = {};
+    float colour[2][3] = {};
+    bool grain = false;
+    float grainColour[4] = {};
+    float grainMap[6] = {};
+};
+
+// The copies and the overlay in one pass, the textures bound by the caller, who also checks that
+// the state is what the separate draws expect; false (nothing drawn) when the echo is a single
+// copy, the state is not one the echo reproduces or the program does not build.
+bool DrawZoomEchoWithOverlay(const ZoomEcho& echo, int sizeCode, const EchoOverlay& overlay);

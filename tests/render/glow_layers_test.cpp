@@ -270,8 +270,10 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
     }
     EXPECT_EQ(destination, GL_ONE);
 
-    // The grain read over the copy's quad may fall differently between two texels: a level at a
-    // few pixels. Everything else is the same byte for byte.
+    // A single copy and its layers are the same byte for byte. The grain read over the copy's quad,
+    // and every tap of several copies' pass read at the window position, may fall differently
+    // between two texels: a level or two at a few pixels.
+    const bool exact = c.count == 1 && c.grain == 0.0;
     size_t differing = 0, first = separate.size();
     int largest = 0;
     for (size_t i = 0; i < separate.size(); ++i)
@@ -280,10 +282,10 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
             largest = std::max(largest, std::abs(together[i] - separate[i]));
             if (first == separate.size()) first = i;
         }
-    const size_t allowed = c.grain > 0.0 ? separate.size() / 1000 : 0;
+    const size_t allowed = exact ? 0 : separate.size() / 200;
     EXPECT_LE(differing, allowed) << "first at pixel " << first / 4 << " channel " << first % 4 << ": "
                                   << int(together[first]) << " against " << int(separate[first]);
-    EXPECT_LE(largest, c.grain > 0.0 ? 1 : 0);
+    EXPECT_LE(largest, exact ? 0 : 2);
     std::printf("%s: %zu bytes differ, largest %d\n", c.name, differing, largest);
 }
 
@@ -309,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"grain at full strength, saturating", 1, 1.3, 1.0, true, {kFirstSlot, 0.9, 0.9, 0.9},
                  {kSecondSlot, 0.3, 0.3, 0.3}, 0.1f, 1.6},
         CopyCase{"grain over three copies", 3, 1.3, 0.3, false, {kFirstSlot, 0.6, 0.6, 0.6},
-                 {kSecondSlot, 0.5, 0.5, 0.5}, 0.2f, 0.3}),
+                 {kSecondSlot, 0.5, 0.5, 0.5}, 0.2f, 0.3},
+        CopyCase{"five bright copies, second layer skipped", 5, 1.3, 0.4, false, {kFirstSlot, 1.0, 1.0, 1.0},
+                 {kSecondSlot, 0.5, 0.5, 0.5, false}, 0.3f, 0.25}),
     [](const ::testing::TestParamInfo<CopyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
