@@ -105,17 +105,31 @@ void MultiplyNodeAnimation(const MeshSource& model, int j, double t) {
   glTranslatef(pivot[0], pivot[1], pivot[2]);
 }
 
-void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p) {
-  const MeshSource& model = context.modelSlots[r].reader;
-  const ModelTransform& mt = context.modelTransform;
-  glPushMatrix();
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
+void MultiplyModelObjectMatrix(const ModelTransform& mt, const MeshSource& model, int j, double t) {
   glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
   glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
   if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
   MultiplyNodeAnimation(model, j, t);
   glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
+}
+
+void ModelObjectMatrix(const ModelTransform& mt, const MeshSource& model, int j, double t, GLfloat (&object)[16]) {
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_TEXTURE);
+  glPushMatrix();
+  glLoadIdentity();
+  MultiplyModelObjectMatrix(mt, model, j, t);
+  glGetFloatv(GL_TEXTURE_MATRIX, object);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
+void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p) {
+  glPushMatrix();
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  MultiplyModelObjectMatrix(context.modelTransform, context.modelSlots[r].reader, j, t);
   SetTextureMatrixParameter(context, p, 14);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();

@@ -29,6 +29,15 @@ void ReplaceAxes(const Vec3& x, const Vec3& y, const Vec3& z);
 // its position, its rotation, its node's base rotation, then its pivot.
 void MultiplyNodeAnimation(const MeshSource& model, int j, double t);
 
+// Multiplies the current matrix by the object matrix of mesh j of `model` at animation time t
+// (0..1) under the model transform: its translation, turn, axes (when replaced), the mesh's node
+// animation, then its scale.
+void MultiplyModelObjectMatrix(const ModelTransform& mt, const MeshSource& model, int j, double t);
+
+// The same object matrix read back, built on the texture stack as the draw builds it; the texture
+// matrix and the matrix mode are left as they were.
+void ModelObjectMatrix(const ModelTransform& mt, const MeshSource& model, int j, double t, GLfloat (&object)[16]);
+
 // Builds the object matrix of mesh j of model slot r at animation time t (0..1) on the texture
 // stack and sets it into "ModelViewObject" (cell 14) of program p. The modelview matrix is kept.
 void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p);

@@ -348,25 +348,6 @@ ClipMatrix CameraViewProjection(const ShowContext& context)
     return MultiplyClip(MultiplyClip(identity, projection), view);
 }
 
-// The matrix the model draw builds for mesh j of model r in the model transform (on the texture
-// stack, as it does): the mesh's own coordinates to the world.
-void MeshObjectMatrix(const ShowContext& context, int r, int j, GLfloat (&object)[16])
-{
-    const ModelTransform& mt = context.modelTransform;
-    const MeshSource& model = context.modelSlots[r].reader;
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
-    glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
-    if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
-    MultiplyNodeAnimation(model, j, context.modelTime);
-    glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
-    glGetFloatv(GL_TEXTURE_MATRIX, object);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-}
-
 // Where the statue in the model transform stands against the view and the spot light.
 struct StatueReach {
     bool inView = false;   // some mesh it draws can reach the frame
@@ -384,7 +365,7 @@ StatueReach ReachOfStatue(const ShowContext& context, const ClipMatrix& viewProj
     for (int j = 0; j < model.MeshCount(); ++j) {
         if (onlyMesh != -1 && onlyMesh != j) continue;
         GLfloat object[16];
-        MeshObjectMatrix(context, kStatueModel, j, object);
+        ModelObjectMatrix(context.modelTransform, context.modelSlots[kStatueModel].reader, j, context.modelTime, object);
         const auto& [lo, hi] = boxes[static_cast<std::size_t>(j)];
         reach.inView = reach.inView || !BoxOutsideView(MultiplyClip(viewProjection, object), lo, hi);
         reach.inLight = reach.inLight || !BoxOutsideLight(MultiplyClip(lightProjection, object), lo, hi);

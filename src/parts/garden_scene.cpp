@@ -891,20 +891,10 @@ bool MeshOutsideView(const ShowContext& context, int r, int j)
             high[a] = std::max(high[a], static_cast<double>(mesh.Position(i)[a]));
         }
 
-    const ModelTransform& mt = context.modelTransform;
     GLfloat object[16], view[16], projection[16];
+    ModelObjectMatrix(context.modelTransform, model, j, context.modelTime, object);
     GLint mode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(mt.translate.x, mt.translate.y, mt.translate.z);
-    glRotatef(static_cast<float>(mt.angle), mt.axis.x, mt.axis.y, mt.axis.z);
-    if (mt.applyAxes) ReplaceAxes(mt.axisX, mt.axisY, mt.axisZ);
-    MultiplyNodeAnimation(model, j, context.modelTime);
-    glScalef(mt.scale.x, mt.scale.y, mt.scale.z);
-    glGetFloatv(GL_TEXTURE_MATRIX, object);
-    glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
