@@ -367,6 +367,20 @@ void LeaveGrainState(GLuint film, const GrainLook& look, double alpha)
     glColor4f(look.red, look.green, look.blue, static_cast<float>(alpha));
 }
 
+// The separate draws the one-pass forms stand in for: the echo's copies, then both glow layers
+// added.
+void DrawEchoThenLayers(RenderContext& context, int echoSlot, const ZoomEcho& echo, int sizeCode,
+                        const GlowLayer& first, const GlowLayer& second, double halfSize)
+{
+    BindTextureSlot(context, echoSlot);
+    glPushMatrix();
+    DrawZoomEcho(echo, sizeCode);
+    glPopMatrix();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    DrawGlowLayers(context, first, second, halfSize);
+}
+
 // The single copy and the drawn layers in one pass, and the grain with them where it can be;
 // false (nothing drawn) when the copy and layers cannot be done exactly. *grainDrawn tells
 // whether the grain was drawn (its random draws made).
@@ -495,12 +509,7 @@ bool DrawEchoAndLayersInOnePass(RenderContext& context, int echoSlot, const Zoom
     glActiveTexture(GL_TEXTURE0);
     if (!drawn) {
         // The copies, the layers and the grain (its draws made) one by one.
-        glPushMatrix();
-        DrawZoomEcho(echo, sizeCode);
-        glPopMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        DrawGlowLayers(context, first, second, halfSize);
+        DrawEchoThenLayers(context, echoSlot, echo, sizeCode, first, second, halfSize);
         if (*grainDrawn) DrawGrainAt(grainAlpha, grain->look, jx, jy, angle, context);
         return true;
     }
@@ -545,14 +554,7 @@ void DrawEchoAndGlowLayers(RenderContext& context, int echoSlot, const ZoomEcho&
 {
     bool grainDrawn = false;
     if (!DrawCopyAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn) &&
-        !DrawEchoAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn)) {
-        BindTextureSlot(context, echoSlot);
-        glPushMatrix();
-        DrawZoomEcho(echo, sizeCode);
-        glPopMatrix();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        DrawGlowLayers(context, first, second, halfSize);
-    }
+        !DrawEchoAndLayersInOnePass(context, echoSlot, echo, sizeCode, first, second, halfSize, grain, &grainDrawn))
+        DrawEchoThenLayers(context, echoSlot, echo, sizeCode, first, second, halfSize);
     if (grain && !grainDrawn) DrawGrain(grain->alpha, grain->look, context);
 }
