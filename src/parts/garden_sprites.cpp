@@ -52,9 +52,11 @@ struct SpriteProgram {
 const SpriteProgram* HalfSizeProgram()
 {
     static SpriteProgram sprites;
-    if (sprites.program && glIsProgram(sprites.program)) return &sprites;
+    static const char* const kLabel = "half-size sprites";
+    if (IsProgramLabelled(sprites.program, kLabel)) return &sprites;
     if (sprites.failed) return nullptr;
     sprites.program = CreateSourceProgram(kVertexSource, kFragmentSource);
+    LabelProgram(sprites.program, kLabel);
     if (!sprites.program) {
         std::fprintf(stderr, "the half-size sprite program does not build; the sprites are drawn whole\n");
         sprites.failed = true;

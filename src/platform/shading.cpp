@@ -72,11 +72,19 @@ void ApplyPipeline(ContextState& s)
         glBindProgramPipeline(0);
         return;
     }
-    if (!s.pipeline) glGenProgramPipelines(1, &s.pipeline);
+    // A context made where a deleted one was has no pipeline yet, whatever its number says.
+    if (!s.pipeline || !glIsProgramPipeline(s.pipeline)) glGenProgramPipelines(1, &s.pipeline);
     glUseProgramStages(s.pipeline, GL_VERTEX_SHADER_BIT, vertex);
     glUseProgramStages(s.pipeline, GL_FRAGMENT_SHADER_BIT, fragment);
     glUseProgram(0);
     glBindProgramPipeline(s.pipeline);
+}
+
+// Object labels come with GL 4.3 or KHR_debug (every driver the show runs on has one of them).
+bool LabelsAvailable()
+{
+    static const bool available = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
+    return available;
 }
 
 }  // namespace
@@ -180,6 +188,21 @@ GLuint CreateSourceProgram(const char* vertexSource, const char* fragmentSource)
         program = 0;
     }
     return program;
+}
+
+void LabelProgram(GLuint program, const char* label)
+{
+    if (program && LabelsAvailable()) glObjectLabel(GL_PROGRAM, program, -1, label);
+}
+
+bool IsProgramLabelled(GLuint program, const char* label)
+{
+    if (!program || !glIsProgram(program)) return false;
+    if (!LabelsAvailable()) return true;  // no labels: the number is taken at its word
+    char stored[256] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(GL_PROGRAM, program, static_cast<GLsizei>(sizeof stored), &length, stored);
+    return std::string(stored, static_cast<size_t>(length)) == label;
 }
 
 ShaderStage StageOfProgram(GLuint program)

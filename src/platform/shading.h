@@ -31,6 +31,13 @@ GLuint CreateFragmentOnlyProgram(const char* source);
 // The same with a vertex shader as well (either source may be nullptr: fixed-function processing
 // serves that stage), for a draw that binds it with glUseProgram.
 GLuint CreateSourceProgram(const char* vertexSource, const char* fragmentSource);
+// A program built from generated source and kept for reuse is known again by a label: in a GL
+// context that does not share objects with the one it was built in, its number can name another
+// program (or none). LabelProgram names the program by what it was built for (a label fixed by
+// the source, at most 200 characters); IsProgramLabelled tells whether the number, in the context
+// current now, still names a program with that label.
+void LabelProgram(GLuint program, const char* label);
+bool IsProgramLabelled(GLuint program, const char* label);
 // The stage a program was created for (Vertex for a program this layer does not know).
 ShaderStage StageOfProgram(GLuint program);
 

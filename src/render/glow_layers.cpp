@@ -76,7 +76,8 @@ const LayerProgram* Program(const std::string& key)
     LayerProgram* entry = nullptr;
     for (LayerProgram& p : layerPrograms)
         if (p.key == key) entry = &p;
-    if (entry && entry->program && glIsProgram(entry->program)) return entry;
+    const std::string label = "glow layers " + key;
+    if (entry && IsProgramLabelled(entry->program, label.c_str())) return entry;
     if (layerProgramsFailed) return nullptr;
     const GLuint program = CreateFragmentOnlyProgram(LayerProgramSource(key).c_str());
     if (!program) {
@@ -84,6 +85,7 @@ const LayerProgram* Program(const std::string& key)
         layerProgramsFailed = true;
         return nullptr;
     }
+    LabelProgram(program, label.c_str());
     if (!entry) entry = &layerPrograms.emplace_back();
     entry->key = key;
     entry->program = program;

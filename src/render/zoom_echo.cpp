@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,21 @@ struct EchoProgramEntry {
 constexpr size_t kProgramCacheSize = 48;
 std::vector<EchoProgramEntry> echoPrograms;
 unsigned echoUseCounter = 0;
+
+// The label a program built for key carries: an FNV-1a hash of the key's bytes (the key fixes
+// the source).
+std::string KeyLabel(const std::vector<float>& key)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (float v : key) {
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "zoom echo %016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 std::string Literal(float v)
 {
@@ -134,9 +151,10 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements, 
         }
     }
     ++echoUseCounter;
+    const std::string label = KeyLabel(key);
     for (EchoProgramEntry& entry : echoPrograms) {
         if (entry.key != key) continue;
-        if (!glIsProgram(entry.program)) break;  // a context that is gone: build it again
+        if (!IsProgramLabelled(entry.program, label.c_str())) break;  // another context: build it again
         entry.lastUse = echoUseCounter;
         return &entry;
     }
@@ -155,8 +173,9 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements, 
     if (!slot) {
         slot = &*std::min_element(echoPrograms.begin(), echoPrograms.end(),
                                   [](const auto& a, const auto& b) { return a.lastUse < b.lastUse; });
-        if (glIsProgram(slot->program)) glDeleteProgram(slot->program);
+        if (IsProgramLabelled(slot->program, KeyLabel(slot->key).c_str())) glDeleteProgram(slot->program);
     }
+    LabelProgram(program, label.c_str());
     slot->key = std::move(key);
     slot->program = program;
     slot->colourLocation = glGetUniformLocation(program, "colour");

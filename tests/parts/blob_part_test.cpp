@@ -12,6 +12,7 @@
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
+#include "support/show_window.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -25,9 +26,7 @@ BlobPart& LoadedBlobPart()
 {
     static BlobPart* part = [] {
         std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
-        if (!std::filesystem::exists("meshes/cronus.3ds") || !StartVideo() ||
-            !CreatePlatformWindow("blob test", 800, 600, false) || !CreateWindowContext() ||
-            !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
+        if (!std::filesystem::exists("meshes/cronus.3ds") || !OpenShowWindow("blob test"))
             return static_cast<BlobPart*>(nullptr);
         showContext.screenMode = 2;
         CreateOutlineFont(showContext);

@@ -9,6 +9,7 @@
 #include "render/outline_text.h"
 #include "render/render_target.h"
 #include "render/texture_loader.h"
+#include "support/show_window.h"
 
 #include <gtest/gtest.h>
 #include <epoxy/gl.h>
@@ -43,11 +44,7 @@ TEST(CrystalPartShow, ClockFromMinusNineHandOverAt57ClearOnlyAfter63)
 {
     std::filesystem::current_path(QUILLABY_BINARY_DIR);   // the generated data folder
     ASSERT_TRUE(std::filesystem::exists("textures/cr1.jpg")) << "generate the data first";
-    ASSERT_TRUE(StartVideo());
-    ASSERT_TRUE(CreatePlatformWindow("crystal test", 800, 600, false));
-    ASSERT_TRUE(CreateWindowContext());
-    ASSERT_TRUE(MakeWindowContextCurrent());
-    ASSERT_TRUE(CreateShowFrame(800, 600));
+    ASSERT_TRUE(OpenShowWindow("crystal test"));
     showContext.screenMode = 2;
     CreateOutlineFont(showContext);
     CreateRenderTarget(renderTarget);

@@ -11,6 +11,7 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
+#include "support/show_window.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -25,9 +26,7 @@ protected:
     static void SetUpTestSuite()
     {
         std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
-        ready = std::filesystem::exists("meshes/box2.3ds") && StartVideo() &&
-                CreatePlatformWindow("glass box test", 800, 600, false) && CreateWindowContext() &&
-                MakeWindowContextCurrent() && CreateShowFrame(800, 600);
+        ready = std::filesystem::exists("meshes/box2.3ds") && OpenShowWindow("glass box test");
         if (!ready) return;
         showContext.screenMode = 2;
         CreateRenderTarget(renderTarget);

@@ -14,6 +14,7 @@
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
+#include "support/show_window.h"
 #include "writers/png_writer.h"
 
 #include <GL/glu.h>
@@ -30,12 +31,11 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
-bool OpenShowWindow()
+bool ShowWindowReady()
 {
     std::filesystem::current_path(QUILLABY_BINARY_DIR);
     if (!PlatformWindowHandle()) {
-        if (!StartVideo() || !CreatePlatformWindow("hang test", kW, kH, false) || !CreateWindowContext()) return false;
-        if (!MakeWindowContextCurrent() || !CreateShowFrame(kW, kH)) return false;
+        if (!OpenShowWindow("hang test", kW, kH)) return false;
         showContext.screenMode = 2;
     }
     return MakeWindowContextCurrent();
@@ -160,7 +160,7 @@ void Preview(const std::string& name, const std::vector<std::uint8_t>& rgba)
 
 TEST(HangPrograms, EveryProgramCompilesWithTheGardensParameters)
 {
-    ASSERT_TRUE(OpenShowWindow());
+    ASSERT_TRUE(ShowWindowReady());
     LoadOrnament();
     for (int s : {102, 103, 104, 105, 108, 109}) EXPECT_NE(showContext.programTable.programs[s], 0u) << s;
     const char* vertexNames[] = {"ModelViewProj", "ModelViewObject", "ModelViewLightProj", "CameraPos", "LightPos"};
@@ -183,7 +183,7 @@ TEST(HangPrograms, EveryProgramCompilesWithTheGardensParameters)
 
 TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
 {
-    ASSERT_TRUE(OpenShowWindow());
+    ASSERT_TRUE(ShowWindowReady());
     LoadOrnament();
     // The camera of the wide shot after the cut, looking at the first copy's bulb from 5 units.
     const Vec3 eye(0.0f, 4.0f, 26.8f), target(0.0f, 4.0f, 21.8f);
@@ -249,7 +249,7 @@ TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
 // the view would count); and the test must call parts outside often enough to matter.
 TEST(HangPrograms, AnOrnamentPartCalledOutsideTheViewPassesNoSample)
 {
-    ASSERT_TRUE(OpenShowWindow());
+    ASSERT_TRUE(ShowWindowReady());
     LoadOrnament();
     BindShowFrame();
     glViewport(0, 0, kW, kH);

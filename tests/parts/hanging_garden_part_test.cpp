@@ -13,6 +13,7 @@
 #include "render/render_target.h"
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
+#include "support/show_window.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -31,9 +32,7 @@ protected:
     static void SetUpTestSuite()
     {
         std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
-        ready = std::filesystem::exists("meshes/hang.3ds") && StartVideo() &&
-                CreatePlatformWindow("garden test", 800, 600, false) && CreateWindowContext() &&
-                MakeWindowContextCurrent() && CreateShowFrame(800, 600);
+        ready = std::filesystem::exists("meshes/hang.3ds") && OpenShowWindow("garden test");
         if (!ready) return;
         showContext.screenMode = 2;
         CreateOutlineFont(showContext);

@@ -23,6 +23,7 @@
 #include "render/texture_loader.h"
 #include "render/texture_slots.h"
 #include "support/gl_fixture.h"
+#include "support/show_window.h"
 
 #include <GL/glu.h>
 #include <epoxy/gl.h>
@@ -44,9 +45,7 @@ bool OpenShow()
     static const bool open = [] {
         std::filesystem::current_path(QUILLABY_BINARY_DIR);  // the generated data folder
         if (!std::filesystem::exists("meshes/tentacle.3ds")) return false;
-        if (!StartVideo() || !CreatePlatformWindow("tentacle test", 800, 600, false) || !CreateWindowContext() ||
-            !MakeWindowContextCurrent() || !CreateShowFrame(800, 600))
-            return false;
+        if (!OpenShowWindow("tentacle test")) return false;
         showContext.screenMode = 2;
         CreateOutlineFont(showContext);
         CreateRenderTarget(renderTarget);
