@@ -637,11 +637,15 @@ void DrawPetals(ShowContext& context, double t)
 // ---- layer 11: strands, stems and the dark floor -----------------------------------------------
 
 // Forty strands hanging in a row that sag, sway and, past a random cut, curl up into a spiral.
-void DrawStrands(double T, double G)
+// testDepth says whether they are drawn with the depth test (see DrawStrandsAndStems).
+void DrawStrands(double T, double G, bool testDepth)
 {
     glPushMatrix();
     glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+    if (testDepth)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     DiscardRandom(3);
     const double e = Clamp((T - 85.0) * 0.4);
@@ -749,7 +753,16 @@ void DrawStrandsAndStems(ShowContext& context, double t)
     glEnable(GL_FOG);
     glFogf(GL_FOG_DENSITY, 0.177f);
     glDisable(GL_DEPTH_TEST);
-    DrawStrands(t, std::min(Max0((t - 82.0) * 0.1), 10.0) - std::min(Max0((t - 92.0) * 0.2), 10.0));
+    // While depth writes are on (until the sphere of points has gone, t 92) the strands and stems
+    // write depth and hide one another. Once they are off, the depth buffer holds only what the
+    // layers before left, chiefly the sky box 60 units out, far behind every strand, stem and the
+    // floor, so each of their fragments passes the test (an occlusion count with and without it
+    // agreed in every frame checked, t 92-114). They are then drawn without it, the stems and the
+    // floor after them too, which spares the rasteriser a depth read per pixel.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    const bool testDepth = depthWrites == GL_TRUE;
+    DrawStrands(t, std::min(Max0((t - 82.0) * 0.1), 10.0) - std::min(Max0((t - 92.0) * 0.2), 10.0), testDepth);
     SeedRandom(40002);
     for (int k = 0; k < 4; ++k) {
         glPushMatrix();
@@ -759,7 +772,8 @@ void DrawStrandsAndStems(ShowContext& context, double t)
             glScalef(1, -1, 1);  // hanging down from above, mirrored
         }
         DrawStrands(t + 1.4 * k,
-                    std::min(Max0((t - 87.0 - 2.0 * k) * 0.1), 10.0) - std::min(Max0((t - 102.0 - k) * 0.3), 10.0));
+                    std::min(Max0((t - 87.0 - 2.0 * k) * 0.1), 10.0) - std::min(Max0((t - 102.0 - k) * 0.3), 10.0),
+                    testDepth);
         glPopMatrix();
     }
     if (t > 90.0 && t < 110.0) {
