@@ -431,7 +431,10 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
     glDisable(GL_BLEND);
     // The text is used as it stands, never as a format: a "%" would be just a glyph.
     const std::size_t length = std::strlen(text);
-    glPushAttrib(GL_LIST_BIT);
+    // What a letter changes: enables, material and colour material, the current colour and
+    // normal, the depth mask (its list itself moves only the matrix). Every letter sets all of it
+    // the same way before it is drawn, so the state is kept once for the line.
+    glPushAttrib(GL_LIST_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
     glListBase(context.fontListBase);
     double x = position;
     for (std::size_t i = 0; i < length; ++i) {
@@ -469,16 +472,12 @@ void TextOnPath(int phase, ShowContext& context, double position, double spacing
             glPopMatrix();
             continue;
         }
-        // What a letter changes: enables, material and colour material, the current colour and
-        // normal, the depth mask (its list itself moves only the matrix).
-        glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_LIGHTING);
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
         glDepthMask(GL_TRUE);
         context.ApplyMaterial();
         CallGlyph(context.fontListBase, static_cast<unsigned char>(text[i]));
-        glPopAttrib();
         glPopMatrix();
     }
     glPopAttrib();
