@@ -227,10 +227,22 @@ void DrawRibbons(ShowContext& context, const HangingGardenPart& part, double t)
             glEnd();
             BindTextureSlot(context, 110);
             glColor3d(0.08 * A, 0.05 * A, 0.04 * A);
+            // At this faint colour the glow picture adds nothing outside the middle of its square
+            // (see kRibbonGlowShare): the glow is drawn as that middle part, a smaller quad in the
+            // same plane, with the texture matrix spreading the same texels over it.
+            glMatrixMode(GL_TEXTURE);
+            glPushMatrix();
+            glTranslatef(0.5f, 0.5f, 0.0f);
+            glScalef(static_cast<float>(kRibbonGlowShare), static_cast<float>(kRibbonGlowShare), 1.0f);
+            glTranslatef(-0.5f, -0.5f, 0.0f);
+            glMatrixMode(GL_MODELVIEW);
             glPushMatrix();
             glTranslatef(brightEnd.x, brightEnd.y, brightEnd.z);
-            DrawBillboardUpright(1.6, 1.6);
+            DrawBillboardUpright(1.6 * kRibbonGlowShare, 1.6 * kRibbonGlowShare);
             glPopMatrix();
+            glMatrixMode(GL_TEXTURE);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
         }
         glPopMatrix();
         glDepthMask(GL_FALSE);

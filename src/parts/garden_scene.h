@@ -22,3 +22,7 @@ bool MeshOutsideView(const ShowContext& context, int r, int j);
 // below, and at the glows' colour (at most 0.06) such a texel adds less than half a step of the
 // 8-bit frame: nothing. A test reads the picture back and holds it to that.
 inline constexpr double kPetalGlowShare = 0.75;
+
+// The same for the glows at the bright ends of the rising ribbons (the same picture, at colour
+// 0.08 at most): there texels of 6 of 255 or below add nothing (0.08 x 6 = 0.48 of a step).
+inline constexpr double kRibbonGlowShare = 0.75;

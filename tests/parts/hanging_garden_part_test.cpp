@@ -138,11 +138,12 @@ TEST_F(GardenShow, DepthOfFieldPicturesPassTheAlphaTestOnlyInTheirMiddleHalf)
     }
 }
 
-// The petal glows are drawn as the middle kPetalGlowShare of their square. The pixels left out
-// would read (bilinear) only texels up to the one just inside the cut, which must all stay at 8 of
-// 255 or below in every channel: at the glows' colour (0.06 at most) 0.06 x 8 = 0.48 of a step
-// rounds to nothing. Every texel above that must lie one texel or more inside the cut.
-TEST_F(GardenShow, PetalGlowPictureIsSilentOutsideTheDrawnMiddle)
+// The petal glows and the ribbons' end glows are drawn as the middle share of their square. The
+// pixels left out would read (bilinear) only texels up to the one just inside the cut, which must
+// all stay silent in every channel: at the glows' colour c (at most) a texel of v adds c v of a
+// step, and below half a step that rounds to nothing (petals 0.06 x 8, ribbons 0.08 x 6 = 0.48).
+// Every louder texel must lie one texel or more inside the cut.
+TEST_F(GardenShow, GlowPictureIsSilentOutsideTheDrawnMiddle)
 {
     glBindTexture(GL_TEXTURE_2D, SlotTexture(showContext, 110));
     GLint w = 0, h = 0;
@@ -152,21 +153,28 @@ TEST_F(GardenShow, PetalGlowPictureIsSilentOutsideTheDrawnMiddle)
     ASSERT_GT(w, 0);
     std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    // A sample at s < cut reads texels up to floor(cut w - 0.5) + 1.
-    const double cut = 0.5 - 0.5 * kPetalGlowShare;
-    const int lastRead = static_cast<int>(std::floor(cut * w - 0.5)) + 1;
-    int low = w, high = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* texel = &rgba[4 * (std::size_t(y) * w + x)];
-            if (std::max({texel[0], texel[1], texel[2]}) > 8) {
-                low = std::min({low, x, y});
-                high = std::max({high, x, y});
+    struct Case {
+        const char* glow;
+        double share;
+        int silent;  // the loudest texel that adds nothing at the glow's colour
+    };
+    for (const Case& c : {Case{"petal", kPetalGlowShare, 8}, Case{"ribbon end", kRibbonGlowShare, 6}}) {
+        // A sample at s < cut reads texels up to floor(cut w - 0.5) + 1.
+        const double cut = 0.5 - 0.5 * c.share;
+        const int lastRead = static_cast<int>(std::floor(cut * w - 0.5)) + 1;
+        int low = w, high = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* texel = &rgba[4 * (std::size_t(y) * w + x)];
+                if (std::max({texel[0], texel[1], texel[2]}) > c.silent) {
+                    low = std::min({low, x, y});
+                    high = std::max({high, x, y});
+                }
             }
-        }
-    EXPECT_GT(low, lastRead);
-    EXPECT_LT(high, w - 1 - lastRead);
-    EXPECT_GE(high, low) << "the glow picture is black";
+        EXPECT_GT(low, lastRead) << c.glow;
+        EXPECT_LT(high, w - 1 - lastRead) << c.glow;
+        EXPECT_GE(high, low) << c.glow << ": the glow picture is black";
+    }
 }
 
 TEST_F(GardenShow, TheCloudFillsTheWindow)
