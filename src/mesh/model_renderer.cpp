@@ -4,6 +4,7 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -50,6 +51,37 @@ const std::vector<MeshBuffers>& CurrentBuffers(ModelSlot& slot) {
       slot.meshBuffers.size() != slot.reader.meshes.size())
     MakeModelBuffers(slot);
   return slot.meshBuffers;
+}
+
+// projection x modelview in float, summed in the order the program parameter is.
+void ModelViewProjection(GLfloat (&product)[16]) {
+  GLfloat projection[16], modelView[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelView[col * 4 + k];
+      product[col * 4 + row] = sum;
+    }
+}
+
+// The faces of `ranges` among the first faceCount, in order, gathered into one index list and drawn
+// with one call from client memory: llvmpipe then shades only the vertices the list names, where
+// one draw per range (or a multi-draw) pays the draw's whole set-up once per range.
+void DrawFaceRanges(const Mesh& mesh, const std::vector<FaceRange>& ranges, int faceCount) {
+  static std::vector<GLushort> compact;
+  compact.clear();
+  for (const FaceRange& range : ranges) {
+    const int first = std::max(range.first, 0);
+    const int end = std::min(range.first + std::max(range.count, 0), faceCount);
+    if (end <= first) continue;
+    const GLushort* from = mesh.FaceIndices(first);
+    compact.insert(compact.end(), from, from + 3 * (end - first));
+  }
+  if (compact.empty()) return;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(compact.size()), GL_UNSIGNED_SHORT, compact.data());
 }
 
 }  // namespace
@@ -135,7 +167,8 @@ void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p) 
   glPopMatrix();
 }
 
-void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p) {
+void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p,
+               const FaceChooser* chooser) {
   if (r < 0 || r >= kModelSlotCount) return;
   glClientActiveTexture(GL_TEXTURE1);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -169,6 +202,9 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
   ModelSlot& slot = context.modelSlots[r];
   const MeshSource& model = slot.reader;
   const std::vector<MeshBuffers>& buffers = CurrentBuffers(slot);
+  MeshDrawInfo info;
+  std::vector<FaceRange> ranges;
+  if (chooser) ModelViewProjection(info.modelViewProj);
   for (int j = 0; j < model.MeshCount(); ++j) {
     const Mesh& mesh = model.GetMesh(j);
     const MeshBuffers& b = buffers[static_cast<std::size_t>(j)];
@@ -199,6 +235,17 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
     SetModelObjectMatrix(context, r, j, *time, p);
     if (context.onlyMesh == -1 || context.onlyMesh == j) {
       GLsizei count = IndexCount(mesh.FaceCount(), context.drawFraction);
+      if (count > 0 && chooser) {
+        info.mesh = j;
+        info.source = &mesh;
+        info.faceCount = count / 3;
+        glGetFloatv(GL_TEXTURE_MATRIX, info.object);  // as SetModelObjectMatrix left it
+        ranges.clear();
+        if ((*chooser)(info, ranges)) {
+          DrawFaceRanges(mesh, ranges, info.faceCount);
+          count = 0;
+        }
+      }
       if (count > 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, BufferOffset(0));
@@ -220,7 +267,7 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
 }
 
 void DrawModelShadowed(ModelContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
-                       const CameraRecord& light, double time) {
+                       const CameraRecord& light, double time, const FaceChooser* chooser) {
   glPushMatrix();
   glLoadIdentity();
   gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.target.x, view.target.y, view.target.z, view.up.x, view.up.y,
@@ -257,7 +304,7 @@ void DrawModelShadowed(ModelContext& context, int r, int decalSlot, int lightSlo
   glPushMatrix();
   SetModelViewProjParameter(context, p, 5);
   DrawModel(context, r, kDrawNormals | kDrawTextures | kDrawMaterials, &time, SlotTexture(context, decalSlot),
-            SlotTexture(context, lightSlot), p);
+            SlotTexture(context, lightSlot), p, chooser);
   glPopMatrix();
   DisableProfiles(context);
   glPopMatrix();

@@ -5,8 +5,12 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <functional>
+#include <vector>
+
 #include "mesh/model_context.h"
 
+class Mesh;
 class MeshSource;
 
 // Puts the meshes of slot's model into buffer objects (slot.meshBuffers, made from the contents
@@ -42,15 +46,36 @@ void ModelObjectMatrix(const ModelTransform& mt, const MeshSource& model, int j,
 // stack and sets it into "ModelViewObject" (cell 14) of program p. The modelview matrix is kept.
 void SetModelObjectMatrix(ModelContext& context, int r, int j, double t, int p);
 
+// A run of a mesh's faces, [first, first + count) in face numbers.
+struct FaceRange {
+  int first = 0;
+  int count = 0;
+};
+
+// What a face chooser is told of one mesh just before it is drawn.
+struct MeshDrawInfo {
+  int mesh = 0;                  // its index in the model
+  const Mesh* source = nullptr;  // its positions and faces
+  int faceCount = 0;             // the leading faces the draw sends (drawFraction)
+  GLfloat modelViewProj[16];     // projection x modelview, as "ModelViewProj" gets it
+  GLfloat object[16];            // the object matrix, as "ModelViewObject" gets it
+};
+
+// Optional for one draw: a caller that can prove some faces produce no fragment names the runs of
+// faces to send instead, in ascending order. Faces past info.faceCount are not sent; the faces that
+// are, go in their usual order. Returning false sends the mesh's leading faces as usual.
+using FaceChooser = std::function<bool(const MeshDrawInfo& info, std::vector<FaceRange>& ranges)>;
+
 // Draws every mesh of model slot r (or only context.onlyMesh) with the leading
-// context.drawFraction of its faces. decal and light are GL texture names; p is the vertex program
-// slot, p + 1 its fragment program.
-void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p);
+// context.drawFraction of its faces, or of those faces the ones `chooser` names. decal and light
+// are GL texture names; p is the vertex program slot, p + 1 its fragment program.
+void DrawModel(ModelContext& context, int r, unsigned flags, const double* time, GLuint decal, GLuint light, int p,
+               const FaceChooser* chooser = nullptr);
 
 // The scenes' model draw: view is the camera to look through, light the light's point of view;
-// decalSlot and lightSlot are texture slots.
+// decalSlot and lightSlot are texture slots; chooser as for DrawModel.
 void DrawModelShadowed(ModelContext& context, int r, int decalSlot, int lightSlot, int p, const CameraRecord& view,
-                       const CameraRecord& light, double time);
+                       const CameraRecord& light, double time, const FaceChooser* chooser = nullptr);
 
 // Start-up: the model into slot r, a depth texture of size x size from the current depth buffer
 // into depthSlot, and the program pair into p and p + 1.

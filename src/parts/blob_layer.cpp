@@ -8,6 +8,7 @@
 #include "core/show_context.h"
 #include "mesh/mesh_source.h"
 #include "mesh/model_renderer.h"
+#include "parts/blob_faces.h"
 #include "parts/blob_part.h"
 #include "parts/blob_view.h"
 #include "parts/sprite_footprint.h"
@@ -55,8 +56,10 @@ void SetUp(ShowContext& context)
 void DrawHouseModel(ShowContext& context, double T)
 {
     context.drawFraction = static_cast<float>(HouseDrawFraction(T));
+    // Only the faces that can reach a pixel go to GL.
+    const FaceChooser chooser = FragmentFaceChooser();
     DrawModelShadowed(context, kHouseModel, kBlobCookieSlot, kBlobCookieSlot, kHouseProgram, context.camera,
-                      context.lightCamera, context.modelTime);
+                      context.lightCamera, context.modelTime, &chooser);
     context.drawFraction = 1.0f;
 }
 
@@ -429,6 +432,8 @@ void DrawStatueFigures(ShowContext& context, double T)
     const ClipMatrix viewProjection = CameraViewProjection(context);
     const ClipMatrix lightProjection = LightViewProjection(context);
     const std::vector<std::pair<Vec3, Vec3>> boxes = MeshBoxes(context.modelSlots[kStatueModel].reader);
+    // Of each statue mesh only the faces that can reach a pixel go to GL.
+    const FaceChooser chooser = FragmentFaceChooser();
     for (const StatuePlacement& statue : PlaceStatues(T)) {
         context.modelTransform.translate = statue.position;
         context.modelTransform.scale = statue.scale;
@@ -442,7 +447,7 @@ void DrawStatueFigures(ShowContext& context, double T)
         if (reach.inView)
             DrawModelShadowed(context, kStatueModel, kBlobCookieSlot, kBlobCookieSlot,
                               reach.inLight ? kStatueProgram : kStatueUnlitProgram, context.camera, context.lightCamera,
-                              context.modelTime);
+                              context.modelTime, &chooser);
         context.drawFraction = 1.0f;
         context.onlyMesh = -1;
     }

@@ -155,6 +155,62 @@ TEST(ModelRenderer, DrawsTheLeadingFractionOfFacesAndTheChosenMesh) {
   EXPECT_EQ(TextureMatrix()[12], 0.0f);
 }
 
+// A face chooser sends the runs it names, held to the leading fraction, and is told the mesh, the
+// leading face count and the matrices of the draw; declining sends the usual faces.
+TEST(ModelRenderer, DrawsTheFacesAChooserNames) {
+  if (!meshgl::EnsureContext()) return;
+  TransformGuard guard;
+  showContext.modelTransform = ModelTransform();
+  showContext.modelTransform.translate = Vec3(0, 0, 0.25f);
+  mesh3ds::Model seven;
+  seven.meshes = {Strip("Seven", 7, 0)};
+  fixtures::AddRestNodes(seven);
+  LoadInto(kSlot, seven);
+  struct Case {
+    const char* what;
+    float fraction;
+    bool choose;
+    std::vector<FaceRange> ranges;
+    std::vector<bool> lit;
+  } cases[] = {
+      {"two runs", 1.0f, true, {{1, 2}, {4, 2}}, {false, true, true, false, true, true, false}},
+      {"none", 1.0f, true, {}, std::vector<bool>(7, false)},
+      {"held to the leading faces", 0.5f, true, {{0, 1}, {2, 5}}, {true, false, true, false, false, false, false}},
+      {"held to the mesh", 1.0f, true, {{-2, 3}, {6, 9}}, {true, false, false, false, false, false, true}},
+      {"declined", 0.5f, false, {{0, 1}}, {true, true, true, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    MeshDrawInfo seen;
+    const FaceChooser chooser = [&](const MeshDrawInfo& info, std::vector<FaceRange>& ranges) {
+      ++calls;
+      seen = info;
+      ranges = c.ranges;
+      return c.choose;
+    };
+    showContext.drawFraction = c.fraction;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 7, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    double t = 0;
+    DrawModel(showContext, kSlot, 0, &t, 0, 0, kNoProgram, &chooser);
+    EXPECT_EQ(LitCells(7), c.lit) << c.what;
+    ASSERT_EQ(calls, 1) << c.what;
+    EXPECT_EQ(seen.mesh, 0);
+    EXPECT_EQ(seen.source, &showContext.modelSlots[kSlot].reader.GetMesh(0));
+    EXPECT_EQ(seen.faceCount, c.fraction == 1.0f ? 7 : 3) << c.what;
+    // glOrtho(0, 7, 0, 1, -1, 1): x scaled by 2/7, and the object matrix's translation.
+    EXPECT_NEAR(seen.modelViewProj[0], 2.0 / 7.0, 1e-6);
+    EXPECT_NEAR(seen.modelViewProj[10], -1.0, 1e-6);
+    EXPECT_NEAR(seen.object[14], 0.25, 1e-6);
+  }
+}
+
 // The meshes are drawn from buffer objects made once per load: new contents of the same size put
 // into the slot must be drawn, not the old ones, and client arrays drawn afterwards must still
 // read from their pointers.
