@@ -18,7 +18,7 @@ struct PlatformWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GLuint frame = 0;         // show frame FBO (window context)
-    GLuint frameColour = 0;   // RGBA8 renderbuffer
+    GLuint frameColour = 0;   // RGB8 renderbuffer
     GLuint frameDepth = 0;    // DEPTH24_STENCIL8 renderbuffer
     int frameWidth = 0, frameHeight = 0;
     bool headless = false;
@@ -124,7 +124,9 @@ bool CreateShowFrame(int width, int height)
 {
     glGenRenderbuffers(1, &gWindow.frameColour);
     glBindRenderbuffer(GL_RENDERBUFFER, gWindow.frameColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // No alpha: nothing reads the frame's alpha (it is shown, captured as RGB, never blended
+    // against), and the composite programs leave out the alpha work for a frame without it.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
     glGenRenderbuffers(1, &gWindow.frameDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, gWindow.frameDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);

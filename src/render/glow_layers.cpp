@@ -32,9 +32,12 @@ constexpr int kMaxTaps = 4;
 
 // One program per set of taps: tap i samples texture unit i at texture coordinate set key[i]
 // ('0' or '1'; 'g': the grain, at set 2, weighted by its alpha). textureProj of the interpolated
-// coordinate is what the fixed-function texture stage computes; precise keeps tap * colour * 255
-// unfused, as the fixed-function conversion rounds it.
-std::string LayerProgramSource(const std::string& key)
+// coordinate is what the fixed-function texture stage computes (the interpolated q is not always
+// exactly 1: texture() at (s, t) differs by a level here and there); precise keeps
+// tap * colour * 255 unfused, as the fixed-function conversion rounds it. Into a frame without
+// alpha (the window) only the colour is summed: about a tenth of the pass's work went on an alpha
+// channel nothing keeps.
+std::string LayerProgramSource(const std::string& key, bool colourOnly)
 {
     std::string s = "#version 450 compatibility\n";
     for (size_t i = 0; i < key.size(); ++i) {
@@ -42,44 +45,60 @@ std::string LayerProgramSource(const std::string& key)
         s += "uniform sampler2D layer" + n + ";\nuniform vec4 colour" + n + ";\n";
     }
     s += "void main()\n{\n";
+    const std::string type = colourOnly ? "vec3" : "vec4";
+    const std::string part = colourOnly ? ".rgb" : "";
     std::string sum;
     for (size_t i = 0; i < key.size(); ++i) {
         const std::string n = std::to_string(i);
         const bool grain = key[i] == 'g';
-        s += "    precise vec4 level" + n + " = textureProj(layer" + n + ", gl_TexCoord[" + (grain ? '2' : key[i]) +
-             "]) * colour" + n + " * 255.0;\n";
+        const std::string sample = "textureProj(layer" + n + ", gl_TexCoord[" + (grain ? '2' : key[i]) + "])";
         if (grain) {
             // x * a / 255 rounded, as the blender multiplies 8-bit values.
+            s += "    precise vec4 level" + n + " = " + sample + " * colour" + n + " * 255.0;\n";
             s += "    vec4 grain = roundEven(level" + n + ");\n"
-                 "    vec4 product = grain * grain.a + 128.0;\n";
+                 "    " + type + " product = grain" + part + " * grain.a + 128.0;\n";
             sum += " + floor((product + floor(product / 256.0)) / 256.0)";
         } else {
+            s += "    precise " + type + " level" + n + " = " + sample + part + " * colour" + n + part + " * 255.0;\n";
             sum += (i ? " + roundEven(level" : "roundEven(level") + n + ")";
         }
     }
-    s += "    gl_FragColor = min(" + sum + ", vec4(255.0)) / 255.0;\n}\n";
+    if (colourOnly)
+        s += "    gl_FragColor = vec4(min(" + sum + ", vec3(255.0)) / 255.0, 1.0);\n}\n";
+    else
+        s += "    gl_FragColor = min(" + sum + ", vec4(255.0)) / 255.0;\n}\n";
     return s;
 }
 
 struct LayerProgram {
     std::string key;
+    bool colourOnly = false;
     GLuint program = 0;
     GLint colour[kMaxTaps] = {-1, -1, -1, -1};
 };
 std::vector<LayerProgram> layerPrograms;
 bool layerProgramsFailed = false;  // reported once; the layers are drawn one by one from then on
 
-// The program for these taps, built on first use (and again for a new context); nullptr when it
-// cannot be built.
+// Whether the frame drawn into keeps an alpha channel.
+bool FrameHasAlpha()
+{
+    GLint bits = 8;
+    glGetIntegerv(GL_ALPHA_BITS, &bits);
+    return bits > 0;
+}
+
+// The program for these taps into the frame drawn into, built on first use (and again for a new
+// context); nullptr when it cannot be built.
 const LayerProgram* Program(const std::string& key)
 {
+    const bool colourOnly = !FrameHasAlpha();
     LayerProgram* entry = nullptr;
     for (LayerProgram& p : layerPrograms)
-        if (p.key == key) entry = &p;
-    const std::string label = "glow layers " + key;
+        if (p.key == key && p.colourOnly == colourOnly) entry = &p;
+    const std::string label = std::string("glow layers ") + (colourOnly ? "colour " : "") + key;
     if (entry && IsProgramLabelled(entry->program, label.c_str())) return entry;
     if (layerProgramsFailed) return nullptr;
-    const GLuint program = CreateFragmentOnlyProgram(LayerProgramSource(key).c_str());
+    const GLuint program = CreateFragmentOnlyProgram(LayerProgramSource(key, colourOnly).c_str());
     if (!program) {
         std::fprintf(stderr, "the glow layer program does not build; the layers are drawn one by one\n");
         layerProgramsFailed = true;
@@ -88,6 +107,7 @@ const LayerProgram* Program(const std::string& key)
     LabelProgram(program, label.c_str());
     if (!entry) entry = &layerPrograms.emplace_back();
     entry->key = key;
+    entry->colourOnly = colourOnly;
     entry->program = program;
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);

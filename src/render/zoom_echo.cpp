@@ -35,7 +35,7 @@ struct CopyPlacement {
 // uniform arrays). A composite's placements repeat every frame of a given copy count, so a few
 // programs serve a whole scene; an unused one is replaced after kProgramCacheSize others.
 struct EchoProgramEntry {
-    std::vector<float> key;  // count, then every placement, then the overlay's layers and grain
+    std::vector<float> key;  // count, colour only, then every placement, then the overlay's layers and grain
     GLuint program = 0;
     GLint colourLocation = -1;
     GLint layerColour[2] = {-1, -1};
@@ -77,10 +77,12 @@ std::string Vec4Literal(const float v[4])
 
 // The taps are unrolled. The second output's alpha is 1 inside copy 0 and 0 outside: blended
 // with GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, copy 0 replaces the window's colour and alpha there and
-// the others add.
+// the others add. Into a frame without alpha (the window) only the colour is summed.
 std::string EchoProgramSource(int count, const CopyPlacement* placements, int layers,
-                              const CopyPlacement* layerPlacements, bool grain)
+                              const CopyPlacement* layerPlacements, bool grain, bool colourOnly)
 {
+    const std::string type = colourOnly ? "vec3" : "vec4";
+    const std::string part = colourOnly ? ".rgb" : "";
     std::string s =
         "#version 450 compatibility\n"
         "uniform sampler2D picture;\n"
@@ -95,38 +97,36 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements, int la
         "uniform vec3 grainT;\n"
         "layout(location = 0, index = 0) out vec4 copies;\n"
         "layout(location = 0, index = 1) out vec4 replaced;\n"
-        "bool Covers(vec4 r, vec2 p) { return p.x >= r.x && p.x < r.z && p.y >= r.y && p.y < r.w; }\n"
-        "vec4 Tap(vec4 map, vec4 rect, vec2 p)\n"
+        "bool Covers(vec4 r, vec2 p) { return p.x >= r.x && p.x < r.z && p.y >= r.y && p.y < r.w; }\n" +
+        type + " Tap(sampler2D image, vec4 tint, vec4 map, vec4 rect, vec2 p)\n"
         "{\n"
         "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
-        "    precise vec4 level = texture(picture, st) * colour * 255.0;\n"
-        "    return Covers(rect, p) ? roundEven(level) : vec4(0.0);\n"
-        "}\n"
-        "vec4 Layer(sampler2D layer, vec4 layerColour, vec4 map, vec4 rect, vec2 p)\n"
-        "{\n"
-        "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
-        "    precise vec4 level = texture(layer, st) * layerColour * 255.0;\n"
-        "    return Covers(rect, p) ? roundEven(level) : vec4(0.0);\n"
+        "    precise " + type + " level = texture(image, st)" + part + " * tint" + part + " * 255.0;\n"
+        "    return Covers(rect, p) ? roundEven(level) : " + type + "(0.0);\n"
         "}\n"
         "void main()\n"
         "{\n"
         "    vec2 p = gl_FragCoord.xy;\n"
-        "    vec4 sum = vec4(0.0);\n";
+        "    " + type + " sum = " + type + "(0.0);\n";
     for (int i = 0; i < count; ++i)
-        s += "    sum += Tap(" + Vec4Literal(placements[i].map) + ", " + Vec4Literal(placements[i].rect) + ", p);\n";
+        s += "    sum += Tap(picture, colour, " + Vec4Literal(placements[i].map) + ", " +
+             Vec4Literal(placements[i].rect) + ", p);\n";
     for (int i = 0; i < layers; ++i) {
         const std::string n = std::to_string(i);
-        s += "    sum += Layer(layer" + n + ", layerColour" + n + ", " + Vec4Literal(layerPlacements[i].map) + ", " +
+        s += "    sum += Tap(layer" + n + ", layerColour" + n + ", " + Vec4Literal(layerPlacements[i].map) + ", " +
              Vec4Literal(layerPlacements[i].rect) + ", p);\n";
     }
     if (grain)
         s += "    vec3 q = vec3(p, 1.0);\n"
              "    precise vec4 grainLevel = texture(grain, vec2(dot(grainS, q), dot(grainT, q))) * grainColour * 255.0;\n"
              "    vec4 grain8 = roundEven(grainLevel);\n"
-             "    vec4 product = grain8 * grain8.a + 128.0;\n"
+             "    " + type + " product = grain8" + part + " * grain8.a + 128.0;\n"
              "    sum += floor((product + floor(product / 256.0)) / 256.0);\n";
-    s += "    copies = min(sum, vec4(255.0)) / 255.0;\n"
-         "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
+    if (colourOnly)
+        s += "    copies = vec4(min(sum, vec3(255.0)) / 255.0, 1.0);\n";
+    else
+        s += "    copies = min(sum, vec4(255.0)) / 255.0;\n";
+    s += "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
          "}\n";
     return s;
 }
@@ -137,7 +137,10 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements, 
                                     const CopyPlacement* layerPlacements = nullptr, bool grain = false)
 {
     static bool failed = false;
-    std::vector<float> key{static_cast<float>(count)};
+    GLint alphaBits = 8;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const bool colourOnly = alphaBits == 0;
+    std::vector<float> key{static_cast<float>(count), colourOnly ? 1.0f : 0.0f};
     for (int i = 0; i < count; ++i) {
         key.insert(key.end(), placements[i].map, placements[i].map + 4);
         key.insert(key.end(), placements[i].rect, placements[i].rect + 4);
@@ -159,8 +162,8 @@ const EchoProgramEntry* EchoProgram(int count, const CopyPlacement* placements, 
         return &entry;
     }
     if (failed) return nullptr;
-    const GLuint program =
-        CreateFragmentOnlyProgram(EchoProgramSource(count, placements, layers, layerPlacements, grain).c_str());
+    const std::string source = EchoProgramSource(count, placements, layers, layerPlacements, grain, colourOnly);
+    const GLuint program = CreateFragmentOnlyProgram(source.c_str());
     if (!program) {
         std::fprintf(stderr, "the zoom echo program does not build; copies are drawn one by one\n");
         failed = true;

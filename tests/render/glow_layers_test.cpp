@@ -1,5 +1,6 @@
 // Both glow layers in one pass against the two billboards they stand for, drawn with
-// fixed-function additive blending into an 8-bit RGBA frame over two noisy glow textures.
+// fixed-function additive blending into an 8-bit RGBA frame (or one without alpha, as the window
+// is) over two noisy glow textures.
 #include "render/glow_layers.h"
 
 #include <epoxy/gl.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "render/passes.h"
 #include "render/random.h"
 #include "render/texture_slots.h"
+#include "render/colour_only_frame.h"
 #include "support/gl_fixture.h"
 
 namespace {
@@ -162,6 +165,7 @@ struct CopyCase {
     GlowLayer first, second;
     float background;
     double grain = 0.0;    // film grain drawn after the layers with this alpha (0: none)
+    bool withoutAlpha = false;  // drawn into a frame without alpha, as the window is
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
@@ -205,6 +209,11 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
     const CopyCase c = GetParam();
     const GlowCase start{c.name, c.first, c.second, c.background, false};
     testgl::ShowSizedFrame frame(true);
+    std::optional<ColourOnlyFrame> colourOnly;
+    if (c.withoutAlpha) {
+        colourOnly.emplace();
+        ASSERT_TRUE(colourOnly->Usable());
+    }
     const ZoomEcho echo = Echo(c);
 
     StartComposite(start);
@@ -313,7 +322,16 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"grain over three copies", 3, 1.3, 0.3, false, {kFirstSlot, 0.6, 0.6, 0.6},
                  {kSecondSlot, 0.5, 0.5, 0.5}, 0.2f, 0.3},
         CopyCase{"five bright copies, second layer skipped", 5, 1.3, 0.4, false, {kFirstSlot, 1.0, 1.0, 1.0},
-                 {kSecondSlot, 0.5, 0.5, 0.5, false}, 0.3f, 0.25}),
+                 {kSecondSlot, 0.5, 0.5, 0.5, false}, 0.3f, 0.25},
+        // Into a frame without alpha, as the window is (only the colour is summed).
+        CopyCase{"added copy, both layers, no alpha", 1, 1.3, 0.85, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.41, 0.41, 0.41}, 0.1f, 0.0, true},
+        CopyCase{"replacing copy, bright, no alpha", 1, 1.3, 1.0, true, {kFirstSlot, 1.0, 1.0, 1.0},
+                 {kSecondSlot, 0.9, 0.5, 1.0}, 0.6f, 0.0, true},
+        CopyCase{"grain at full strength, no alpha", 1, 1.3, 1.0, true, {kFirstSlot, 0.9, 0.9, 0.9},
+                 {kSecondSlot, 0.3, 0.3, 0.3}, 0.1f, 1.6, true},
+        CopyCase{"grain over three copies, no alpha", 3, 1.3, 0.3, false, {kFirstSlot, 0.6, 0.6, 0.6},
+                 {kSecondSlot, 0.5, 0.5, 0.5}, 0.2f, 0.3, true}),
     [](const ::testing::TestParamInfo<CopyCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

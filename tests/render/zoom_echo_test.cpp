@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <vector>
 
+#include "render/colour_only_frame.h"
 #include "render/draw_helpers.h"
 #include "support/gl_fixture.h"
 
@@ -23,12 +25,14 @@ struct EchoCase {
     double red, green, blue;
     bool firstReplaces;
     double step;  // scale difference between neighbouring copies
+    bool withoutAlpha = false;  // drawn into a frame without alpha, as the window is
 };
 
 void PrintTo(const EchoCase& c, std::ostream* os)
 {
     *os << c.count << " copies of (" << c.red << ", " << c.green << ", " << c.blue << ")"
-        << (c.firstReplaces ? ", first replaces" : ", all add") << ", step " << c.step;
+        << (c.firstReplaces ? ", first replaces" : ", all add") << ", step " << c.step
+        << (c.withoutAlpha ? ", frame without alpha" : "");
 }
 
 ZoomEcho MakeEcho(const EchoCase& c)
@@ -73,6 +77,11 @@ TEST_P(ZoomEchoTest, OnePassAddsUpAsTheCopiesDo)
     const EchoCase c = GetParam();
     const ZoomEcho echo = MakeEcho(c);
     testgl::ShowSizedFrame frame(false);
+    std::optional<ColourOnlyFrame> colourOnly;
+    if (c.withoutAlpha) {
+        colourOnly.emplace();
+        ASSERT_TRUE(colourOnly->Usable());
+    }
     const GLuint capture = testgl::NoiseTexture(1024, 12345u);  // a scene capture of noise
 
     StartComposite(c);
@@ -128,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{9, 1.0 / 9, 1.0 / 9, 1.0 / 9, true, 0.01},
                       EchoCase{12, 0.85 / 12, 0.85 / 12, 0.85 / 12, false, 0.01},  // garden, all add
                       EchoCase{7, 0.3, 0.3, 0.2, false, 0.035},          // glass box, tinted, wide steps
-                      EchoCase{4, 0.5, 0.5, 0.5, false, 0.01}));         // sums that saturate
+                      EchoCase{4, 0.5, 0.5, 0.5, false, 0.01},           // sums that saturate
+                      EchoCase{9, 1.0 / 9, 1.0 / 9, 1.0 / 9, true, 0.01, true},  // the same into the window
+                      EchoCase{7, 0.3, 0.3, 0.2, false, 0.035, true},
+                      EchoCase{4, 0.5, 0.5, 0.5, false, 0.01, true}));
 
 }  // namespace
