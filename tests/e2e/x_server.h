@@ -24,7 +24,9 @@ public:
         for (int n = 80 + getpid() % 100; n < 400 && display_.empty(); n += 7) {
             const std::string num = std::to_string(n);
             if (fs::exists("/tmp/.X11-unix/X" + num) || fs::exists("/tmp/.X" + num + "-lock")) continue;
-            xvfb_.Start({"Xvfb", ":" + num, "-screen", "0", screen, "-nolisten", "tcp"});
+            // -noreset: by default the server resets when its last client leaves, and a program
+            // started right after another has ended finds no display while it does.
+            xvfb_.Start({"Xvfb", ":" + num, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
             for (int i = 0; i < 200 && xvfb_.Running(); ++i) {
                 if (fs::exists("/tmp/.X11-unix/X" + num)) {
                     display_ = ":" + num;
