@@ -53,19 +53,6 @@ const std::vector<MeshBuffers>& CurrentBuffers(ModelSlot& slot) {
   return slot.meshBuffers;
 }
 
-// projection x modelview in float, summed in the order the program parameter is.
-void ModelViewProjection(GLfloat (&product)[16]) {
-  GLfloat projection[16], modelView[16];
-  glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-  for (int col = 0; col < 4; ++col)
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelView[col * 4 + k];
-      product[col * 4 + row] = sum;
-    }
-}
-
 // The faces of `ranges` among the first faceCount, in order, gathered into one index list and drawn
 // with one call from client memory: llvmpipe then shades only the vertices the list names, where
 // one draw per range (or a multi-draw) pays the draw's whole set-up once per range.
@@ -204,7 +191,7 @@ void DrawModel(ModelContext& context, int r, unsigned flags, const double* time,
   const std::vector<MeshBuffers>& buffers = CurrentBuffers(slot);
   MeshDrawInfo info;
   std::vector<FaceRange> ranges;
-  if (chooser) ModelViewProjection(info.modelViewProj);
+  if (chooser) ModelViewProjMatrix(info.modelViewProj);
   for (int j = 0; j < model.MeshCount(); ++j) {
     const Mesh& mesh = model.GetMesh(j);
     const MeshBuffers& b = buffers[static_cast<std::size_t>(j)];

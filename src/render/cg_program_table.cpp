@@ -90,9 +90,9 @@ void LookUpParameter(RenderContext& context, int s, int c, const char* name)
     context.programTable.programParams[s][c] = LookUpUniform(context.programTable.programs[s], name);
 }
 
-void SetModelViewProjParameter(RenderContext& context, int s, int c)
+void ModelViewProjMatrix(GLfloat (&product)[16])
 {
-    GLfloat projection[16], modelView[16], product[16];
+    GLfloat projection[16], modelView[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     for (int col = 0; col < 4; ++col)
@@ -101,6 +101,12 @@ void SetModelViewProjParameter(RenderContext& context, int s, int c)
             for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelView[col * 4 + k];
             product[col * 4 + row] = sum;
         }
+}
+
+void SetModelViewProjParameter(RenderContext& context, int s, int c)
+{
+    GLfloat product[16];
+    ModelViewProjMatrix(product);
     SetUniformMatrix(Cell(context, s, c), product);
 }
 

@@ -52,6 +52,9 @@ void BindProgram(RenderContext& context, int s);
 void LookUpParameter(RenderContext& context, int s, int c, const char* name);
 // The current projection x modelview matrix (taken now) into the mat4 parameter of the cell.
 void SetModelViewProjParameter(RenderContext& context, int s, int c);
+// The matrix that parameter gets: projection x modelview as GL has them now, multiplied in float
+// (column-major, as GL returns them).
+void ModelViewProjMatrix(GLfloat (&product)[16]);
 // The current texture matrix (of the active texture unit, taken now) into the cell.
 void SetTextureMatrixParameter(RenderContext& context, int s, int c);
 void SetParameter1(RenderContext& context, int s, int c, float x);
