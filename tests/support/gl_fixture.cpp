@@ -125,13 +125,14 @@ void ResetGlState(int viewportW, int viewportH)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-ShowSizedFrame::ShowSizedFrame(bool depthStencil)
+ShowSizedFrame::ShowSizedFrame(bool depthStencil, GLenum colourFormat)
 {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glGenRenderbuffers(2, buffers_);
     glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 800, 600);
+    glRenderbufferStorage(GL_RENDERBUFFER, colourFormat, 800, 600);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
     if (depthStencil) {
         glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
@@ -143,7 +144,7 @@ ShowSizedFrame::ShowSizedFrame(bool depthStencil)
 
 ShowSizedFrame::~ShowSizedFrame()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_));
     glDeleteRenderbuffers(2, buffers_);
     glDeleteFramebuffers(1, &fbo_);
 }

@@ -35,16 +35,18 @@ void WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
 // Clears the state the tests touch back to GL defaults (matrices, enables, blending, bindings).
 void ResetGlState(int viewportW = 800, int viewportH = 600);
 
-// An 800 x 600 RGBA8 framebuffer like the show's window frame, with a depth and stencil buffer
-// when asked for, bound (with its viewport) while it lives.
+// An 800 x 600 framebuffer like the show's window frame (RGBA8 unless another colour format is
+// asked for), with a depth and stencil buffer when asked for, bound (with its viewport) while it
+// lives; the framebuffer bound before is bound again after it.
 class ShowSizedFrame {
 public:
-    explicit ShowSizedFrame(bool depthStencil);
+    explicit ShowSizedFrame(bool depthStencil, GLenum colourFormat = GL_RGBA8);
     ~ShowSizedFrame();
     ShowSizedFrame(const ShowSizedFrame&) = delete;
     ShowSizedFrame& operator=(const ShowSizedFrame&) = delete;
 
 private:
+    GLint previous_ = 0;
     GLuint fbo_ = 0, buffers_[2] = {};
 };
 
