@@ -106,7 +106,7 @@ std::vector<bool> LitCells(int cells) {
   return lit;
 }
 
-void DrawStrip(int cells) {
+void DrawStrip(int cells, const FaceChooser* chooser = nullptr) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, cells, 0, 1, -1, 1);
@@ -116,7 +116,7 @@ void DrawStrip(int cells) {
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);
   double t = 0;
-  DrawModel(showContext, kSlot, 0, &t, 0, 0, kNoProgram);
+  DrawModel(showContext, kSlot, 0, &t, 0, 0, kNoProgram, chooser);
 }
 
 TEST(ModelRenderer, DrawsTheLeadingFractionOfFacesAndTheChosenMesh) {
@@ -189,16 +189,7 @@ TEST(ModelRenderer, DrawsTheFacesAChooserNames) {
       return c.choose;
     };
     showContext.drawFraction = c.fraction;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 7, 0, 1, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColor4f(1, 1, 1, 1);
-    double t = 0;
-    DrawModel(showContext, kSlot, 0, &t, 0, 0, kNoProgram, &chooser);
+    DrawStrip(7, &chooser);
     EXPECT_EQ(LitCells(7), c.lit) << c.what;
     ASSERT_EQ(calls, 1) << c.what;
     EXPECT_EQ(seen.mesh, 0);
