@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -20,11 +21,22 @@ inline constexpr int kRate = 44100;
 // Band k of the 512-band spectrum is centred on k * 44100 / 1024 Hz.
 inline double BandHz(int k) { return k * static_cast<double>(kRate) / 1024.0; }
 
+// Made on first use and removed when the test process exits (by that process only, not by a
+// child it forks). Never destroyed, so the removal at exit still has the name.
 inline std::filesystem::path Folder()
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("quillaby_mp3_fixtures_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    static const std::filesystem::path* dir = new std::filesystem::path([] {
+        auto path = std::filesystem::temp_directory_path() / ("quillaby_mp3_fixtures_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        static const pid_t creator = ::getpid();
+        std::atexit([] {
+            if (::getpid() != creator) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
+        return path;
+    }());
+    return *dir;
 }
 
 // Writes `seconds` of stereo audio, sample(frame, channel) in -1..1, as `name` in Folder().
