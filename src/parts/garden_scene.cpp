@@ -11,6 +11,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_source.h"
 #include "mesh/model_renderer.h"
+#include "parts/blob_faces.h"
 #include "parts/garden_cloud.h"
 #include "parts/garden_sprites.h"
 #include "parts/garden_text.h"
@@ -838,6 +839,10 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    // The ornaments' programs place each vertex at ModelViewProj x ModelViewObject x v, so the
+    // faces that cannot reach a pixel (back faces under the culling just enabled, faces beyond a
+    // side of the view, faces between pixel centres) can be left out of every draw of the row.
+    const FaceChooser chooser = FragmentFaceChooser();
     SeedRandom(313343);
     const int copies = GardenGlassCopies(t);
     ModelTransform& mt = context.modelTransform;
@@ -867,7 +872,7 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
         // that everything the draw sets stays as it was.
         context.onlyMesh = 0;
         context.drawFraction = MeshOutsideView(context, 1, 0) ? 0.0f : 1.0f;
-        DrawModelShadowed(context, 1, 106, 106, 102, context.camera, context.camera, context.modelTime);
+        DrawModelShadowed(context, 1, 106, 106, 102, context.camera, context.camera, context.modelTime, &chooser);
         context.onlyMesh = 1;
         context.drawFraction = MeshOutsideView(context, 1, 1) ? 0.0f : 1.0f;
         const double r1 = Random01(), r2 = Random01(), r3 = Random01();
@@ -876,14 +881,14 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
                           static_cast<float>(50.0 * (0.3 + r1))));
         SetNamedFloat(context, 105, "alpha2", phase2);
         if (c >= 1 || t <= 76.0) {
-            DrawModelShadowed(context, 1, 106, 106, 104, context.camera, context.camera, context.modelTime);
+            DrawModelShadowed(context, 1, 106, 106, 104, context.camera, context.camera, context.modelTime, &chooser);
         } else {
             SetNamedVec3(context, 109, "alpha", Vec3(60.0f, 60.0f, 60.0f));
             SetNamedFloat(context, 109, "alpha2", phase2);
             SetNamedFloat(context, 109, "scale", 3.0 + 555.0 * (Clamp((t - 86.5) * 0.1) - Clamp((t - 100.0) * 0.1)));
             SetNamedFloat(context, 109, "scale2", 1.0 - Clamp((t - 85.5) * 0.4) + Clamp((t - 104.0) * 0.3));
             glDisable(GL_DEPTH_TEST);
-            DrawModelShadowed(context, 1, 106, 106, 108, context.camera, context.camera, context.modelTime);
+            DrawModelShadowed(context, 1, 106, 106, 108, context.camera, context.camera, context.modelTime, &chooser);
             glEnable(GL_DEPTH_TEST);
         }
         // Hand each ornament to the rasteriser before the next is set up. Left to pile up, the

@@ -5,6 +5,7 @@
 // also written there as PNG files for a look.
 #include "core/show_context.h"
 #include "mesh/model_renderer.h"
+#include "parts/blob_faces.h"
 #include "parts/garden_scene.h"
 #include "platform/shading.h"
 #include "platform/window.h"
@@ -98,8 +99,9 @@ void DrawBackdrop(bool bars = true)
 }
 
 // Draws copy `c` of the ornament as the garden's glass layer does, seen from eye towards target.
+// With a chooser, both parts send only the faces it names.
 void DrawOrnament(const Vec3& eye, const Vec3& target, double swing, int secondPair, const Vec3& colour, double scale,
-                  double scale2)
+                  double scale2, const FaceChooser* chooser = nullptr)
 {
     showContext.fovOffset = 20.0;
     showContext.nearPlane = 0.01;
@@ -125,14 +127,14 @@ void DrawOrnament(const Vec3& eye, const Vec3& target, double swing, int secondP
     mt.axisY = y;
     mt.axisZ = z;
     showContext.onlyMesh = 0;
-    DrawModelShadowed(showContext, 1, 106, 106, 102, showContext.camera, showContext.camera, 0.0);
+    DrawModelShadowed(showContext, 1, 106, 106, 102, showContext.camera, showContext.camera, 0.0, chooser);
     showContext.onlyMesh = 1;
     SetNamedVec3(showContext, secondPair + 1, "alpha", colour);
     SetNamedFloat(showContext, secondPair + 1, "alpha2", 8.0);
     SetNamedFloat(showContext, secondPair + 1, "scale", scale);
     SetNamedFloat(showContext, secondPair + 1, "scale2", scale2);
     if (secondPair == 108) glDisable(GL_DEPTH_TEST);
-    DrawModelShadowed(showContext, 1, 106, 106, secondPair, showContext.camera, showContext.camera, 0.0);
+    DrawModelShadowed(showContext, 1, 106, 106, secondPair, showContext.camera, showContext.camera, 0.0, chooser);
     glEnable(GL_DEPTH_TEST);
     showContext.onlyMesh = -1;
     mt = ModelTransform();
@@ -241,6 +243,59 @@ TEST(HangPrograms, GlassBendsTheFrameBehindItAndTheBandTakesTheCopysColour)
     long difference = 0;
     for (std::size_t i = 0; i < xray.size(); i += 4) difference += std::abs(int(xray[i + 2]) - int(plain3[i + 2]));
     EXPECT_GT(difference, 255L * 500);
+}
+
+// The glass layer sends only the faces that can reach a pixel, which holds only while the three
+// programs place vertices as the chooser computes them. Seen near, far, across the edge of the
+// frame and close up, with the plain and the patterned band, the ornament drawn
+// with the chosen faces must give the same frame as with all of them, and the chooser must have
+// left out a real share (the backs alone are about half).
+TEST(HangPrograms, AnOrnamentDrawnWithTheChosenFacesGivesTheSameFrame)
+{
+    ASSERT_TRUE(ShowWindowReady());
+    LoadOrnament();
+    BindShowFrame();
+    const struct {
+        const char* what;
+        Vec3 eye, target;
+        double swing;
+        int secondPair;
+    } views[] = {
+        {"near, plain band", Vec3(0.0f, 4.0f, 26.8f), Vec3(0.0f, 4.0f, 21.8f), 0.0, 104},
+        {"near, patterned band", Vec3(0.0f, 4.0f, 26.8f), Vec3(0.0f, 4.0f, 21.8f), 0.02, 108},
+        {"far down the row", Vec3(0.0f, 4.0f, 45.0f), Vec3(0.0f, 4.0f, 21.8f), -0.03, 104},
+        {"across the left edge", Vec3(0.0f, 4.5f, 25.8f), Vec3(0.73f, 4.5f, 25.12f), 0.01, 104},
+        {"close up, filling the frame", Vec3(0.0f, 4.7f, 22.9f), Vec3(0.0f, 4.7f, 12.0f), 0.0, 108},
+    };
+    long kept = 0, asked = 0;
+    for (const auto& v : views) {
+        DrawBackdrop();
+        DrawOrnament(v.eye, v.target, v.swing, v.secondPair, Vec3(50 * 1.3f, 50 * 0.35f, 50 * 0.3f), 3.0, 0.5);
+        const std::vector<std::uint8_t> all = ReadWindow();
+        long faces[2] = {0, 0};
+        glEnable(GL_CULL_FACE);  // the chooser reads the cull state the ornament is drawn under
+        glCullFace(GL_BACK);
+        glViewport(0, 0, kW, kH);
+        const FaceChooser fragmentFaces = FragmentFaceChooser();
+        glDisable(GL_CULL_FACE);
+        const FaceChooser counting = [&](const MeshDrawInfo& info, std::vector<FaceRange>& ranges) {
+            const bool chosen = fragmentFaces(info, ranges);
+            faces[1] += info.faceCount;
+            for (const FaceRange& r : ranges) faces[0] += r.count;
+            return chosen;
+        };
+        DrawBackdrop();
+        DrawOrnament(v.eye, v.target, v.swing, v.secondPair, Vec3(50 * 1.3f, 50 * 0.35f, 50 * 0.3f), 3.0, 0.5,
+                     &counting);
+        const std::vector<std::uint8_t> chosen = ReadWindow();
+        Preview(std::string("hang_chosen_") + std::to_string(&v - views), chosen);
+        EXPECT_TRUE(all == chosen) << v.what;
+        EXPECT_LT(faces[0], faces[1]) << v.what;
+        kept += faces[0];
+        asked += faces[1];
+    }
+    EXPECT_LT(kept, asked * 6 / 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The glass layer skips the draw of an ornament part that the view test calls wholly outside the
