@@ -563,9 +563,12 @@ bool PanelHidesPoint(const Vec3& eye, double x, double y, double z)
 
 bool NearEnoughToTellFromPanel(const Vec3& eye, double x, double y, double z)
 {
-    // Within 27 units the planes 0.02 apart are at least 2.8 steps of a 24-bit depth buffer apart.
+    // The depth buffer's step grows with the square of the distance r, while the line of sight,
+    // meeting the planes at a slant, runs at least 0.02 r / |eye.y - y| between them (more for a
+    // point above the panel's plane). Where r |eye.y - y| <= 27 x 27 the two are at least as many
+    // steps apart as planes 0.02 apart seen square on from 27 units: 2.8 steps of a 24-bit buffer.
     const double dx = x - eye.x, dy = y - eye.y, dz = z - eye.z;
-    return dx * dx + dy * dy + dz * dz <= 27.0 * 27.0;
+    return (dx * dx + dy * dy + dz * dz) * (dy * dy) <= 27.0 * 27.0 * 27.0 * 27.0;
 }
 
 void PeelStrips(bool scaled, double peel, double T, const Vec3* eye, bool joinFlatRows)
@@ -610,9 +613,9 @@ void PeelStrips(bool scaled, double peel, double T, const Vec3* eye, bool joinFl
         // within a run, the flat rows before the curl lie on one line in the plane y = 0 with t
         // growing along it, so a stretch of flat quads is drawn as the one quad between its end
         // rows: the same rectangle with the same texture mapping, in far fewer triangles. Only
-        // near the viewer, where the panel 0.02 below is several depth steps away: farther off,
-        // strip and panel can meet in one depth value, and which of them shows would hang on the
-        // rounding of each triangle's set-up.
+        // where the panel 0.02 below is several depth steps away along the line of sight (near the
+        // viewer, or seen at a slant): elsewhere strip and panel can meet in one depth value, and
+        // which of them shows would hang on the rounding of each triangle's set-up.
         bool rowHidden[100], rowNear[100];
         for (int j = 0; j < 100; ++j) {
             rowHidden[j] = eye && PanelHidesPoint(*eye, qx[j], qy[j], z) && PanelHidesPoint(*eye, qx[j], qy[j], z + 0.5);

@@ -323,6 +323,8 @@ const StripView kStripViews[] = {
     {Vec3(14, 2, -7), 0.15, false},     // above, low and askew, curls standing high
     {Vec3(24, 38, -8), 2.0, false},     // above, far and askew: strips and panel meet in depth
     {Vec3(47, -33, -11), 0.4, false},   // below, far and askew
+    {Vec3(44, -4, -3), 2.0, true},      // below, far but grazing: the slant keeps them apart in depth
+    {Vec3(40, 5, 2), 2.0, false},       // above, far but low: the same, strips joined
 };
 
 // Draws the translucent panel and then its strips, as the scene does, seen from view.eye, and
