@@ -121,6 +121,175 @@ const LayerProgram* Program(const std::string& key)
     return entry;
 }
 
+// Both glow layers summed once per frame into one texture of their size: the composite then reads
+// one glow tap instead of two over the whole window. Each texel is the two layers' texels times
+// their colours, summed, at half its level (a sum of two layers reaches 510) and rounded to 8 bits;
+// the tap reads it at twice its colour. The bilinear sample of the sum is the sum of the bilinear
+// samples within those roundings, so a pixel differs from the two taps' sum by a level or two; a
+// sum kept at full level would have to saturate each texel, which the samples between a saturated
+// and a dark texel show as a dark seam. The layers must sample alike (same size, filters and wrapping) and magnify
+// without mipmaps; otherwise (or when the pass cannot be set up) they stay two taps.
+struct SummedGlow {
+    GLuint program = 0, framebuffer = 0, texture = 0;
+    GLint colour[2] = {-1, -1};
+    int width = 0, height = 0;
+};
+SummedGlow summedGlow;
+bool summedGlowFailed = false;  // reported once; the layers are read as two taps from then on
+
+constexpr const char* kSumProgramLabel = "summed glow layers";
+constexpr const char* kSumFrameLabel = "summed glow frame";
+constexpr const char* kSumTextureLabel = "summed glow texture";
+
+const char* const kSumVertexSource = "#version 450 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+const char* const kSumFragmentSource =
+    "#version 450 compatibility\n"
+    "uniform sampler2D layer0;\nuniform sampler2D layer1;\nuniform vec4 colour0;\nuniform vec4 colour1;\n"
+    "void main()\n{\n"
+    "    ivec2 texel = ivec2(gl_FragCoord.xy);\n"
+    "    precise vec4 sum = texelFetch(layer0, texel, 0) * colour0 * 255.0 + texelFetch(layer1, texel, 0) * colour1 * 255.0;\n"
+    "    gl_FragColor = min(roundEven(sum * 0.5), vec4(255.0)) / 255.0;\n}\n";
+
+// Whether the number names an object of that kind with that label in the context current now.
+bool ObjectLabelled(GLenum kind, GLuint name, const char* label)
+{
+    if (!name) return false;
+    if (kind == GL_FRAMEBUFFER ? !glIsFramebuffer(name) : !glIsTexture(name)) return false;
+    char stored[64] = {};
+    GLsizei length = 0;
+    glGetObjectLabel(kind, name, static_cast<GLsizei>(sizeof stored), &length, stored);
+    return std::string(stored, static_cast<size_t>(length)) == label;
+}
+
+// How a texture is sampled, as far as the sum must match it.
+struct Sampling {
+    GLint width = 0, height = 0, minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
+    bool operator==(const Sampling& o) const
+    {
+        return width == o.width && height == o.height && minFilter == o.minFilter && magFilter == o.magFilter &&
+               wrapS == o.wrapS && wrapT == o.wrapT;
+    }
+};
+Sampling SamplingOf(GLuint texture)
+{
+    Sampling s;
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_WIDTH, &s.width);
+    glGetTextureLevelParameteriv(texture, 0, GL_TEXTURE_HEIGHT, &s.height);
+    glGetTextureParameteriv(texture, GL_TEXTURE_MIN_FILTER, &s.minFilter);
+    glGetTextureParameteriv(texture, GL_TEXTURE_MAG_FILTER, &s.magFilter);
+    glGetTextureParameteriv(texture, GL_TEXTURE_WRAP_S, &s.wrapS);
+    glGetTextureParameteriv(texture, GL_TEXTURE_WRAP_T, &s.wrapT);
+    return s;
+}
+bool SummableSampling(const Sampling& s)
+{
+    const auto wrapOk = [](GLint w) { return w == GL_REPEAT || w == GL_CLAMP_TO_EDGE || w == GL_MIRRORED_REPEAT; };
+    const auto filterOk = [](GLint f) { return f == GL_LINEAR || f == GL_NEAREST; };
+    return s.width > 0 && s.height > 0 && s.width <= 512 && s.height <= 512 && filterOk(s.minFilter) &&
+           filterOk(s.magFilter) && wrapOk(s.wrapS) && wrapOk(s.wrapT);
+}
+
+// The program, frame and texture of the sum for this size, made (again) when the context current
+// now does not know them; false when they cannot be made.
+bool PrepareSummedGlow(const Sampling& sampling)
+{
+    if (summedGlowFailed || epoxy_gl_version() < 45) return false;
+    SummedGlow& g = summedGlow;
+    if (!IsProgramLabelled(g.program, kSumProgramLabel)) {
+        g.program = CreateSourceProgram(kSumVertexSource, kSumFragmentSource);
+        if (!g.program) {
+            std::fprintf(stderr, "the glow sum program does not build; the glow layers are read one by one\n");
+            summedGlowFailed = true;
+            return false;
+        }
+        LabelProgram(g.program, kSumProgramLabel);
+        glProgramUniform1i(g.program, glGetUniformLocation(g.program, "layer0"), 0);
+        glProgramUniform1i(g.program, glGetUniformLocation(g.program, "layer1"), 1);
+        g.colour[0] = glGetUniformLocation(g.program, "colour0");
+        g.colour[1] = glGetUniformLocation(g.program, "colour1");
+    }
+    if (!ObjectLabelled(GL_TEXTURE, g.texture, kSumTextureLabel) || g.width != sampling.width ||
+        g.height != sampling.height) {
+        glCreateTextures(GL_TEXTURE_2D, 1, &g.texture);
+        glTextureStorage2D(g.texture, 1, GL_RGBA8, sampling.width, sampling.height);
+        glObjectLabel(GL_TEXTURE, g.texture, -1, kSumTextureLabel);
+        g.width = sampling.width;
+        g.height = sampling.height;
+        g.framebuffer = 0;
+    }
+    if (!ObjectLabelled(GL_FRAMEBUFFER, g.framebuffer, kSumFrameLabel)) {
+        glCreateFramebuffers(1, &g.framebuffer);
+        glNamedFramebufferTexture(g.framebuffer, GL_COLOR_ATTACHMENT0, g.texture, 0);
+        glObjectLabel(GL_FRAMEBUFFER, g.framebuffer, -1, kSumFrameLabel);
+        if (glCheckNamedFramebufferStatus(g.framebuffer, GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            std::fprintf(stderr, "the glow sum frame is not complete; the glow layers are read one by one\n");
+            summedGlowFailed = true;
+            return false;
+        }
+    }
+    glTextureParameteri(g.texture, GL_TEXTURE_MIN_FILTER, sampling.minFilter);
+    glTextureParameteri(g.texture, GL_TEXTURE_MAG_FILTER, sampling.magFilter);
+    glTextureParameteri(g.texture, GL_TEXTURE_WRAP_S, sampling.wrapS);
+    glTextureParameteri(g.texture, GL_TEXTURE_WRAP_T, sampling.wrapT);
+    return true;
+}
+
+// The texture holding both drawn layers times their colours, summed; 0 when a layer is skipped or
+// has no texture, or the two cannot be summed (then each is its own tap). Leaves the bindings,
+// program, frame, viewport and capabilities as it found them.
+GLuint SumLayers(RenderContext& context, const GlowLayer& first, const GlowLayer& second)
+{
+    if (!first.drawn || !second.drawn) return 0;
+    const GLuint textures[2] = {SlotTexture(context, first.slot), SlotTexture(context, second.slot)};
+    if (!textures[0] || !textures[1]) return 0;
+    const Sampling sampling = SamplingOf(textures[0]);
+    if (!SummableSampling(sampling) || !(SamplingOf(textures[1]) == sampling) || !PrepareSummedGlow(sampling))
+        return 0;
+
+    const auto clamped = [](double c) { return std::clamp(static_cast<float>(c), 0.0f, 1.0f); };
+    const GlowLayer* layers[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i)
+        glProgramUniform4f(summedGlow.program, summedGlow.colour[i], clamped(layers[i]->red),
+                           clamped(layers[i]->green), clamped(layers[i]->blue), 1.0f);
+
+    GLint frame = 0, program = 0, unit = 0, viewport[4] = {}, bound[2] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLenum capabilities[4] = {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST};
+    GLboolean enabled[4];
+    for (int i = 0; i < 4; ++i) {
+        enabled[i] = glIsEnabled(capabilities[i]);
+        glDisable(capabilities[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, summedGlow.framebuffer);
+    glViewport(0, 0, sampling.width, sampling.height);
+    glUseProgram(summedGlow.program);
+    glBegin(GL_TRIANGLES);  // one triangle over the whole frame
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(3.0f, -1.0f);
+    glVertex2f(-1.0f, 3.0f);
+    glEnd();
+
+    glUseProgram(static_cast<GLuint>(program));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(frame));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    for (int i = 1; i >= 0; --i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound[i]));
+    }
+    glActiveTexture(static_cast<GLenum>(unit));
+    for (int i = 0; i < 4; ++i)
+        if (enabled[i]) glEnable(capabilities[i]);
+    return summedGlow.texture;
+}
+
 enum class Blending { kAdd, kReplaceThenAdd };
 
 // The fixed-function state the program stands in for: no shading program, a modulated 2-D texture
@@ -179,6 +348,7 @@ bool ProgramReproducesState(Blending blending, int coordinateSets)
 struct Tap {
     GLuint texture;
     double red, green, blue, alpha = 1.0;
+    float gain = 1.0f;  // times the clamped colour: 2 for the summed layers, kept at half level
 };
 
 // Binds tap i's texture to unit i, sets the program and its colours, draws, and gives units 1..
@@ -191,8 +361,9 @@ void DrawTaps(const LayerProgram& program, const Tap* taps, int count, Draw draw
     glUseProgram(program.program);
     GLint previous[kMaxTaps] = {};
     for (int i = count - 1; i >= 0; --i) {
-        glUniform4f(program.colour[i], clamped(taps[i].red), clamped(taps[i].green), clamped(taps[i].blue),
-                    clamped(taps[i].alpha));
+        const float gain = taps[i].gain;
+        glUniform4f(program.colour[i], gain * clamped(taps[i].red), gain * clamped(taps[i].green),
+                    gain * clamped(taps[i].blue), gain * clamped(taps[i].alpha));
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[i]);
         glBindTexture(GL_TEXTURE_2D, taps[i].texture);
@@ -427,8 +598,16 @@ bool DrawCopyAndLayersInOnePass(RenderContext& context, int echoSlot, const Zoom
     for (int i = 0; i < count; ++i)
         if (!taps[i].texture) return false;
     const Blending blending = echo.firstReplaces ? Blending::kReplaceThenAdd : Blending::kAdd;
+    if (!ProgramReproducesState(blending, 2)) return false;
+    if (count == 3) {
+        if (const GLuint summed = SumLayers(context, first, second)) {
+            taps[1] = {summed, 1.0, 1.0, 1.0, 1.0, 2.0f};
+            count = 2;
+            key = "01";
+        }
+    }
     const LayerProgram* program = Program(key);
-    if (!program || !ProgramReproducesState(blending, 2)) return false;
+    if (!program) return false;
 
     // The grain: a tap of its own when it adds something and can be read over the copy's quad.
     const GLuint film = SlotTexture(context, FilmSlot);
@@ -486,9 +665,19 @@ bool DrawEchoAndLayersInOnePass(RenderContext& context, int echoSlot, const Zoom
         textures[i] = SlotTexture(context, layer->slot);
         if (!textures[i]) return false;
         overlay.scale[i] = halfSize;
-        overlay.colour[i][0] = static_cast<float>(layer->red);
-        overlay.colour[i][1] = static_cast<float>(layer->green);
-        overlay.colour[i][2] = static_cast<float>(layer->blue);
+        // The fixed-function draws clamp their colour to 0..1 after the vertex stage.
+        overlay.colour[i][0] = std::clamp(static_cast<float>(layer->red), 0.0f, 1.0f);
+        overlay.colour[i][1] = std::clamp(static_cast<float>(layer->green), 0.0f, 1.0f);
+        overlay.colour[i][2] = std::clamp(static_cast<float>(layer->blue), 0.0f, 1.0f);
+    }
+    if (overlay.layers == 2) {
+        if (const GLuint summed = SumLayers(context, first, second)) {
+            overlay.layers = 1;
+            textures[0] = summed;
+            textures[1] = 0;
+            for (float& c : overlay.colour[0]) c = 1.0f;
+            overlay.gain[0] = 2.0f;  // kept at half level
+        }
     }
     double largest = echo.scale[0];
     for (int i = 0; i < echo.count; ++i) largest = std::max(largest, echo.scale[i]);

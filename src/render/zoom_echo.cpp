@@ -298,9 +298,11 @@ bool DrawInOnePass(const ZoomEcho& echo, int sizeCode, const EchoOverlay* overla
     // The fixed-function copies clamp their colour to 0..1 after the vertex stage.
     const auto clamped = [](double c) { return std::clamp(static_cast<float>(c), 0.0f, 1.0f); };
     glUniform4f(program->colourLocation, clamped(echo.red), clamped(echo.green), clamped(echo.blue), 1.0f);
-    for (int i = 0; i < layers; ++i)
-        glUniform4f(program->layerColour[i], clamped(overlay->colour[i][0]), clamped(overlay->colour[i][1]),
-                    clamped(overlay->colour[i][2]), 1.0f);
+    for (int i = 0; i < layers; ++i) {
+        const float gain = overlay->gain[i];
+        glUniform4f(program->layerColour[i], gain * overlay->colour[i][0], gain * overlay->colour[i][1],
+                    gain * overlay->colour[i][2], gain);
+    }
     if (grain) {
         const float* c = overlay->grainColour;
         glUniform4f(program->grainColour, clamped(c[0]), clamped(c[1]), clamped(c[2]), clamped(c[3]));

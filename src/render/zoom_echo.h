@@ -25,11 +25,13 @@ void DrawZoomEcho(const ZoomEcho& echo, int sizeCode);
 // is the texture on the next unit at s = grainMap[0] x + grainMap[1] y + grainMap[2],
 // t = grainMap[3] x + grainMap[4] y + grainMap[5] for window position (x, y), its 8-bit colour
 // times its 8-bit alpha, as GL_SRC_ALPHA, GL_ONE blending adds it. Each tap is read at the
-// window position, like the copies.
+// window position, like the copies. A layer's colour is taken as given (the caller clamps it as
+// its draws would) and, with its alpha, times its gain (2 for a texture kept at half its level).
 struct EchoOverlay {
     int layers = 0;
     double scale[2] = {};
     float colour[2][3] = {};
+    float gain[2] = {1.0f, 1.0f};
     bool grain = false;
     float grainColour[4] = {};
     float grainMap[6] = {};

@@ -204,7 +204,7 @@ protected:
     GLuint capture = 0, film = 0, savedFilm = 0;
 };
 
-TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
+TEST_P(EchoAndGlowLayersTest, DrawsAsTheCopyAndTheLayersOneByOne)
 {
     const CopyCase c = GetParam();
     const GlowCase start{c.name, c.first, c.second, c.background, false};
@@ -281,21 +281,33 @@ TEST_P(EchoAndGlowLayersTest, DrawsExactlyAsTheCopyAndTheLayersOneByOne)
 
     // A single copy and its layers are the same byte for byte. The grain read over the copy's quad,
     // and every tap of several copies' pass read at the window position, may fall differently
-    // between two texels: a level or two at a few pixels.
-    const bool exact = c.count == 1 && c.grain == 0.0;
+    // between two texels: a level or two at a few pixels. Both layers are read as one texture of
+    // their sum, rounded before it is filtered: a level or two almost anywhere (up to four over
+    // these noise textures, whose neighbouring texels differ by up to the whole range), but
+    // neither darker nor brighter on the whole, and saturating where the two taps saturate.
+    const bool summed = c.first.drawn && c.second.drawn;
+    const bool exact = c.count == 1 && c.grain == 0.0 && !summed;
     size_t differing = 0, first = separate.size();
     int largest = 0;
+    double bias = 0.0, squares = 0.0;
     for (size_t i = 0; i < separate.size(); ++i)
         if (together[i] != separate[i]) {
+            const int d = together[i] - separate[i];
             ++differing;
-            largest = std::max(largest, std::abs(together[i] - separate[i]));
+            largest = std::max(largest, std::abs(d));
+            bias += d;
+            squares += d * d;
             if (first == separate.size()) first = i;
         }
-    const size_t allowed = exact ? 0 : separate.size() / 200;
+    const size_t allowed = exact ? 0 : summed ? separate.size() : separate.size() / 200;
     EXPECT_LE(differing, allowed) << "first at pixel " << first / 4 << " channel " << first % 4 << ": "
                                   << int(together[first]) << " against " << int(separate[first]);
-    EXPECT_LE(largest, exact ? 0 : 2);
-    std::printf("%s: %zu bytes differ, largest %d\n", c.name, differing, largest);
+    EXPECT_LE(largest, exact ? 0 : summed ? 4 : 2);
+    const double n = static_cast<double>(separate.size());
+    EXPECT_LT(std::abs(bias / n), 0.1) << "mean difference";
+    EXPECT_LT(squares / n, 1.0) << "mean square difference (below 1: PSNR above 48 dB)";
+    std::printf("%s: %zu bytes differ, largest %d, mean %.3f, mean square %.3f\n", c.name, differing, largest,
+                bias / n, squares / n);
 }
 
 INSTANTIATE_TEST_SUITE_P(
