@@ -45,11 +45,14 @@ std::vector<ScissorRect> SpriteBands(const SpriteFootprint& footprint, double x0
     const int rowBegin = ClampedFloor(yLow - 2.0, 0, viewportHeight);
     const int rowEnd = ClampedFloor(std::ceil(std::clamp(yHigh, -1.0, viewportHeight + 1.0)) + 2.0, 0, viewportHeight);
     if (rowBegin >= rowEnd) return bands;
-    const int rows = rowEnd - rowBegin;
-    const int bandRows = std::max(kMinBandRows, (rows + maxBands - 1) / maxBands);
+    // Bands meet on rows that are multiples of four: the rasteriser shades blocks of 4 x 4 pixels
+    // whole, so a block cut by a band's edge would be shaded once for each band.
+    const int alignedBegin = rowBegin - rowBegin % 4;
+    const int rows = rowEnd - alignedBegin;
+    const int bandRows = (std::max(kMinBandRows, (rows + maxBands - 1) / maxBands) + 3) / 4 * 4;
 
-    for (int r0 = rowBegin; r0 < rowEnd; r0 += bandRows) {
-        const int r1 = std::min(rowEnd, r0 + bandRows);
+    for (int r0 = rowBegin; r0 < rowEnd;) {
+        const int r1 = std::min(rowEnd, r0 - r0 % 4 + bandRows);
         // Texture rows (in texels) sampled by the band's pixel centres, a pixel either side.
         const double va = (r0 - 0.5 - y0) / (y1 - y0) * H, vb = (r1 + 0.5 - y0) / (y1 - y0) * H;
         const double vLow = std::clamp(std::min(va, vb), -2.0 * H, 3.0 * H);
@@ -63,7 +66,10 @@ std::vector<ScissorRect> SpriteBands(const SpriteFootprint& footprint, double x0
             a = std::min(a, footprint.first[row]);
             b = std::max(b, footprint.last[row]);
         }
-        if (a > b) continue;
+        if (a > b) {
+            r0 = r1;
+            continue;
+        }
 
         // Columns in texels whose samples can reach texels a..b: bilinear reads floor(u - 0.5)
         // and the next, with a texel of margin; near an edge the repeat wraps to the other side,
@@ -74,8 +80,8 @@ std::vector<ScissorRect> SpriteBands(const SpriteFootprint& footprint, double x0
         const int columnBegin = ClampedFloor(std::min(xa, xb) - 2.0, 0, viewportWidth);
         const int columnEnd =
             ClampedFloor(std::ceil(std::clamp(std::max(xa, xb), -1.0, viewportWidth + 1.0)) + 2.0, 0, viewportWidth);
-        if (columnBegin >= columnEnd) continue;
-        bands.push_back({columnBegin, r0, columnEnd - columnBegin, r1 - r0});
+        if (columnBegin < columnEnd) bands.push_back({columnBegin, r0, columnEnd - columnBegin, r1 - r0});
+        r0 = r1;
     }
     return bands;
 }

@@ -28,6 +28,7 @@ struct ScissorRect {
 // y1 (t = 1), the texture sampled bilinearly with repeat. Returns scissor rectangles inside the
 // viewport (0, 0, viewportWidth, viewportHeight), in rising rows, disjoint, covering every pixel
 // whose centre lies in the quad and whose sample can reach a texel of the footprint; at most
-// maxBands of them. Empty when the quad adds nothing on screen.
+// maxBands of them, meeting on rows that are multiples of four. Empty when the quad adds nothing
+// on screen.
 std::vector<ScissorRect> SpriteBands(const SpriteFootprint& footprint, double x0, double x1, double y0, double y1,
                                      int viewportWidth, int viewportHeight, int maxBands);

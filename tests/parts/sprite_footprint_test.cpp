@@ -78,7 +78,12 @@ TEST(SpriteBands, EveryPixelThatCanAddLightLiesInExactlyOneBand)
             const std::vector<ScissorRect> bands = SpriteBands(f, c.x0, c.x1, c.y0, c.y1, W, H, 16);
             EXPECT_LE(bands.size(), 16u);
             std::vector<int> hits(W * H, 0);
-            for (const ScissorRect& b : bands) {
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                const ScissorRect& b = bands[i];
+                // Bands meet on rows that are multiples of four (4 x 4 blocks are shaded whole).
+                if (i > 0) {
+                    EXPECT_EQ(b.y % 4, 0) << "band " << i;
+                }
                 ASSERT_GE(b.x, 0);
                 ASSERT_GE(b.y, 0);
                 ASSERT_GT(b.width, 0);
