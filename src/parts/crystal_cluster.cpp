@@ -121,7 +121,6 @@ void DrawCrystalCluster(ShowContext& context, Vec3& position, double& size, int 
         context.SetMaterialColours(0, 0, 0, 0.06, 0.05, 0);
         context.ApplyLight();
         context.ApplyMaterial();
-        glLineWidth(2.0f);
         glPopMatrix();
 
         const float Sf = static_cast<float>(S), qS = static_cast<float>(q * S);
@@ -134,10 +133,14 @@ void DrawCrystalCluster(ShowContext& context, Vec3& position, double& size, int 
 
         context.SetMaterialColours(0.1, 0.1, 0.1, 0.1, 0.4 * b, 0.1);
         context.ApplyMaterial();
-        glLineWidth(7.0f);
         glDisable(GL_LINE_SMOOTH);
-        if (sides > 0) DrawShardStripes(Sf, sides);
-        glLineWidth(4.0f);
+        if (sides > 0) {
+            glLineWidth(7.0f);
+            DrawShardStripes(Sf, sides);
+        }
         glPopMatrix();
     }
+    // The width each shard used to set again before its body and after its stripes: the bodies draw
+    // no lines, and every change of width starts new rasteriser state for the next draw.
+    glLineWidth(4.0f);
 }
