@@ -266,6 +266,46 @@ void TurnTentacle(ModelTransform& transform, int copy, double T)
     }
 }
 
+void DrawLightStreaks(double T, bool oneDraw)
+{
+    // Each streak is an upright billboard: its centre moved by the view, its corners beside it in
+    // view space. In one draw, the corners are placed in view space here (the centre as the view's
+    // matrix moves it, in single precision) under an identity modelview.
+    GLfloat view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    glPushMatrix();
+    if (oneDraw) {
+        glLoadIdentity();
+        glBegin(GL_QUADS);
+    }
+    const float halfX = 0.072f, halfY = 0.0024f;
+    for (int i = 0; i < 400; ++i) {
+        const double r1 = Random01(), r2 = Random01(), r3 = Random01();
+        const double h = (r3 + 1.0) * T * 0.1;
+        const double x = 4.0 * r1 - 4.2, y = 4.0 * r2 - 2.0, z = 4.0 * (h - std::floor(h)) - 2.0;
+        if (!oneDraw) {
+            glPushMatrix();
+            glTranslated(x, y, z);
+            DrawBillboardUpright(halfX, halfY);
+            glPopMatrix();
+            continue;
+        }
+        const float p[3] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        float c[3];
+        for (int k = 0; k < 3; ++k) c[k] = view[k] * p[0] + view[4 + k] * p[1] + view[8 + k] * p[2] + view[12 + k];
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex3f(c[0] - halfX, c[1] - halfY, c[2]);
+        glTexCoord2f(1.0f, 0.0f);
+        glVertex3f(c[0] + halfX, c[1] - halfY, c[2]);
+        glTexCoord2f(1.0f, 1.0f);
+        glVertex3f(c[0] + halfX, c[1] + halfY, c[2]);
+        glTexCoord2f(0.0f, 1.0f);
+        glVertex3f(c[0] - halfX, c[1] + halfY, c[2]);
+    }
+    if (oneDraw) glEnd();
+    glPopMatrix();
+}
+
 void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
 {
     if (handOverFlags.tentaclePrepare) return;
@@ -314,14 +354,7 @@ void DrawTentacleLayer(ShowContext& context, const TentaclePart& part)
     glBlendFunc(GL_ONE, GL_ONE);
     BindTextureSlot(context, kStreakSlot);
     glColor3f(1, 1, 1);
-    for (int i = 0; i < 400; ++i) {
-        const double r1 = Random01(), r2 = Random01(), r3 = Random01();
-        const double h = (r3 + 1.0) * T * 0.1;
-        glPushMatrix();
-        glTranslated(4.0 * r1 - 4.2, 4.0 * r2 - 2.0, 4.0 * (h - std::floor(h)) - 2.0);
-        DrawBillboardUpright(0.072, 0.0024);
-        glPopMatrix();
-    }
+    DrawLightStreaks(T);
 
     MarkFramePhase("tentacle layer: streaks");
 

@@ -87,3 +87,10 @@ void TurnTentacle(ModelTransform& transform, int copy, double T);
 // different axes, 400 light streaks and last frame's glow fed back. Nothing while the part only
 // warms up. Leaves the context's camera as it found it.
 void DrawTentacleLayer(ShowContext& context, const TentaclePart& part);
+
+// The tentacle layer's 400 thin light streaks at time T (three draws of the random sequence each),
+// with the bound texture and the current colour, from the current modelview: upright billboards
+// whose centres run along z, each wrapping every 4 units. oneDraw: all in one draw, the corners
+// placed in view space on the CPU, so a pixel centre within the rasteriser's subpixel step of a
+// streak's edge may fall on the other side; otherwise one billboard each.
+void DrawLightStreaks(double T, bool oneDraw = true);

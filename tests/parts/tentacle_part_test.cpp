@@ -433,6 +433,65 @@ TEST(TentacleStrips, JoinedFlatRowsCoverTheSingleQuadsPixelsButForEdgeRounding)
     ResetDrawState();
 }
 
+// The tentacle layer's light streaks in one draw, their corners placed in view space on the CPU,
+// against one billboard each: the same thin quads with the same texture, so only pixels whose
+// centres lie within the rasteriser's subpixel step of a streak's edge may flip, a few scattered
+// ones per picture. A corner or texture coordinate out of place changes runs of pixels.
+TEST(TentacleStreaks, OneDrawCoversTheBillboardsPixelsButForEdgeRounding)
+{
+    ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
+    MakeWindowContextCurrent();
+    TentaclePart& part = *CreateTentaclePart();
+    part.Load(showContext);
+    BindShowFrame();
+    const GLuint streak = SlotTexture(showContext, kStreakSlot);
+    for (double T : {5.0, 20.0, 37.5}) {
+        SCOPED_TRACE(testing::Message() << "T " << T);
+        std::vector<std::uint8_t> pictures[2];
+        for (int oneDraw = 0; oneDraw < 2; ++oneDraw) {
+            glViewport(0, 0, 512, 512);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            gluPerspective(60.0, 1.0, 0.01, 130.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            gluLookAt(1.675, 0.03833, 0, 0, 0.03833, 0, 0, 1, 0);  // as the layer looks at them
+            glClearColor(0.02f, 0.02f, 0.02f, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_LIGHTING);
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glBindTexture(GL_TEXTURE_2D, streak);
+            glColor3f(1, 1, 1);
+            SeedRandom(3000);
+            DrawLightStreaks(T, oneDraw == 1);
+            glFinish();
+            pictures[oneDraw] = testgl::ReadPixels(512, 512);
+        }
+        std::vector<bool> off(512 * 512);  // more than 4 levels apart in a colour
+        int offCount = 0, lit = 0;
+        for (std::size_t k = 0; k < off.size(); ++k) {
+            for (std::size_t c = 0; c < 3; ++c)
+                off[k] = off[k] || std::abs(pictures[0][4 * k + c] - pictures[1][4 * k + c]) > 4;
+            offCount += off[k];
+            lit += pictures[0][4 * k] > 40;
+        }
+        int touching = 0;  // pairs of such pixels side by side or corner to corner
+        for (int y = 0; y + 1 < 512; ++y)
+            for (int x = 1; x + 1 < 512; ++x)
+                if (off[512 * y + x])
+                    touching += off[512 * y + x + 1] + off[512 * (y + 1) + x - 1] + off[512 * (y + 1) + x] +
+                                off[512 * (y + 1) + x + 1];
+        EXPECT_GT(lit, 500);  // the streaks do show
+        EXPECT_LE(offCount, 40);
+        EXPECT_EQ(touching, 0);
+    }
+    ResetDrawState();
+}
+
 // Streak ribbons of the show's streak picture, dim to bright, passing near and far, over the
 // screen's edges and through the viewer, added over grey: the dim ones drawn as the bands that
 // can add light give the whole ribbons' picture but for a level here and there where rounding in
