@@ -649,8 +649,26 @@ void DrawPetals(ShowContext& context, double t)
 
 // ---- layer 11: strands, stems and the dark floor -----------------------------------------------
 
+// The layer's fog: GL_EXP2 towards black (the mode and colour the light threads set) at this density.
+constexpr float kStrandFogDensity = 0.177f;
+
+// The fog's share of a colour kept at a point zEye along the eye's axis (eye coordinates): the
+// factor GL applies at the eye-plane distance |zEye|, exp(-(density |zEye|)^2).
+double StrandFog(double zEye)
+{
+    const double d = static_cast<double>(kStrandFogDensity) * zEye;
+    return std::exp(-d * d);
+}
+
 // Forty strands hanging in a row that sag, sway and, past a random cut, curl up into a spiral.
 // testDepth says whether they are drawn with the depth test (see DrawStrandsAndStems).
+//
+// Each strand has one colour, and the fog darkens it by depth. GL would work the fog out for
+// every fragment; here it is worked out at every vertex and put into the vertex colours, with
+// GL's fog off, and the rasteriser spreads it across each quad. A quad spans at most a few
+// tenths of a unit in depth, over which the fog factor is as good as linear (the difference
+// stays below a twentieth of a colour step), while the per-fragment fog cost the rasteriser
+// about a fifth of the strands' whole time.
 void DrawStrands(double T, double G, bool testDepth)
 {
     glPushMatrix();
@@ -660,6 +678,15 @@ void DrawStrands(double T, double G, bool testDepth)
     else
         glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
+    const GLboolean fogWasOn = glIsEnabled(GL_FOG);
+    glDisable(GL_FOG);
+    GLfloat view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    // Eye z of a point of the strands' plane; the matrix is applied in double, as near as makes no
+    // difference to the vertex stage's float product.
+    auto eyeZ = [&view](double x, double y, double z) {
+        return view[2] * x + view[6] * y + view[10] * z + static_cast<double>(view[14]);
+    };
     DiscardRandom(3);
     const double e = Clamp((T - 85.0) * 0.4);
     // Before a set grows (G = 0) and once it has shrunk away (G < 0) every strand collapses onto
@@ -671,10 +698,18 @@ void DrawStrands(double T, double G, bool testDepth)
         const double k = G * (4.0 * Random01() + 0.5);
         const double c = Ease1(9.0 * G - 0.01 * q) * (1.0 - k);
         const Vec3 colour = RandomVector().Scale(static_cast<float>(0.5 * (1.0 - 0.6 * e)));
+        // The colour as the vertex stage clamps it, before the fog.
+        const double red = Clamp(colour.x), green = Clamp(colour.y), blue = Clamp(colour.z);
         glColor3f(colour.x, colour.y, colour.z);
         const double A = (q - 20) * 0.05;
         const double z = 0.25 * q - 5.0;
         if (collapsed) continue;
+        auto fogged = [&](double x, double y, double zv) {
+            const float xf = static_cast<float>(x), yf = static_cast<float>(y), zf = static_cast<float>(zv);
+            const double f = StrandFog(eyeZ(xf, yf, zf));
+            glColor3f(static_cast<float>(red * f), static_cast<float>(green * f), static_cast<float>(blue * f));
+            glVertex3f(xf, yf, zf);
+        };
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i < 100; ++i) {
             const double H = 0.01 * i, D = (i - 50) * 0.02;
@@ -688,11 +723,13 @@ void DrawStrands(double T, double G, bool testDepth)
                 x = 10.0 * k + rho * std::sin(r);
                 y += rho * std::cos(r) + c;
             }
-            glVertex3d(x - 5.0, y, z);
-            glVertex3d(x - 5.0, y, z + 0.25);
+            fogged(x - 5.0, y, z);
+            fogged(x - 5.0, y, z + 0.25);
         }
         glEnd();
+        glColor3f(colour.x, colour.y, colour.z);  // the current colour as the strand left it before
     }
+    if (fogWasOn) glEnable(GL_FOG);
     glPopMatrix();
 }
 
@@ -764,7 +801,7 @@ void DrawStrandsAndStems(ShowContext& context, double t)
     SeedRandom(1000);
     glDisable(GL_CULL_FACE);
     glEnable(GL_FOG);
-    glFogf(GL_FOG_DENSITY, 0.177f);
+    glFogf(GL_FOG_DENSITY, kStrandFogDensity);
     glDisable(GL_DEPTH_TEST);
     // While depth writes are on (until the sphere of points has gone, t 92) the strands and stems
     // write depth and hide one another. Once they are off, the depth buffer holds only what the
