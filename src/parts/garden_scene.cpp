@@ -649,17 +649,6 @@ void DrawPetals(ShowContext& context, double t)
 
 // ---- layer 11: strands, stems and the dark floor -----------------------------------------------
 
-// The layer's fog: GL_EXP2 towards black (the mode and colour the light threads set) at this density.
-constexpr float kStrandFogDensity = 0.177f;
-
-// The fog's share of a colour kept at a point zEye along the eye's axis (eye coordinates): the
-// factor GL applies at the eye-plane distance |zEye|, exp(-(density |zEye|)^2).
-double StrandFog(double zEye)
-{
-    const double d = static_cast<double>(kStrandFogDensity) * zEye;
-    return std::exp(-d * d);
-}
-
 // Forty strands hanging in a row that sag, sway and, past a random cut, curl up into a spiral.
 // testDepth says whether they are drawn with the depth test (see DrawStrandsAndStems).
 //
@@ -669,6 +658,10 @@ double StrandFog(double zEye)
 // tenths of a unit in depth, over which the fog factor is as good as linear (the difference
 // stays below a twentieth of a colour step), while the per-fragment fog cost the rasteriser
 // about a fifth of the strands' whole time.
+//
+// The strands' vertices and colours are gathered into arrays and the forty quad strips sent in
+// one call, in their order: the same primitives as one glBegin(GL_QUAD_STRIP) per strand, without
+// a library call per vertex.
 void DrawStrands(double T, double G, bool testDepth)
 {
     glPushMatrix();
@@ -687,34 +680,46 @@ void DrawStrands(double T, double G, bool testDepth)
     auto eyeZ = [&view](double x, double y, double z) {
         return view[2] * x + view[6] * y + view[10] * z + static_cast<double>(view[14]);
     };
+    constexpr int kStrands = 40, kPoints = 100;  // points along a strand, two vertices each
+    static std::vector<GLfloat> positions, colours;
+    positions.clear();
+    colours.clear();
+    GLint firsts[kStrands];
+    GLsizei counts[kStrands];
+    int strips = 0;
+    // The sway along a strand is the same for all forty.
+    double sway[kPoints];
+    for (int i = 0; i < kPoints; ++i) sway[i] = 0.2 * std::sin(2.0 * T + 3.0 * ((i - 50) * 0.02)) + 1.4;
     DiscardRandom(3);
     const double e = Clamp((T - 85.0) * 0.4);
     // Before a set grows (G = 0) and once it has shrunk away (G < 0) every strand collapses onto
     // one line (no sag, no curl: x = 10 k - 5, y = 0 along its whole length), so its quads have no
     // area and cover no pixel; only the strands' draws and colours are kept then.
     const bool collapsed = !(G > 0.0);
-    for (int q = 0; q < 40; ++q) {
+    Vec3 colour;
+    for (int q = 0; q < kStrands; ++q) {
         DiscardRandom(3);
         const double k = G * (4.0 * Random01() + 0.5);
         const double c = Ease1(9.0 * G - 0.01 * q) * (1.0 - k);
-        const Vec3 colour = RandomVector().Scale(static_cast<float>(0.5 * (1.0 - 0.6 * e)));
+        colour = RandomVector().Scale(static_cast<float>(0.5 * (1.0 - 0.6 * e)));
         // The colour as the vertex stage clamps it, before the fog.
         const double red = Clamp(colour.x), green = Clamp(colour.y), blue = Clamp(colour.z);
-        glColor3f(colour.x, colour.y, colour.z);
         const double A = (q - 20) * 0.05;
         const double z = 0.25 * q - 5.0;
         if (collapsed) continue;
         auto fogged = [&](double x, double y, double zv) {
             const float xf = static_cast<float>(x), yf = static_cast<float>(y), zf = static_cast<float>(zv);
             const double f = StrandFog(eyeZ(xf, yf, zf));
-            glColor3f(static_cast<float>(red * f), static_cast<float>(green * f), static_cast<float>(blue * f));
-            glVertex3f(xf, yf, zf);
+            positions.insert(positions.end(), {xf, yf, zf});
+            colours.insert(colours.end(),
+                           {static_cast<float>(red * f), static_cast<float>(green * f), static_cast<float>(blue * f)});
         };
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i < 100; ++i) {
+        firsts[strips] = static_cast<GLint>(positions.size() / 3);
+        counts[strips] = 2 * kPoints;
+        ++strips;
+        for (int i = 0; i < kPoints; ++i) {
             const double H = 0.01 * i, D = (i - 50) * 0.02;
-            const double F =
-                std::pow((1.0 - 0.6 * std::sqrt(D * D + A * A)) * (0.2 * std::sin(2.0 * T + 3.0 * D) + 1.4), 5.0);
+            const double F = std::pow((1.0 - 0.6 * std::sqrt(D * D + A * A)) * sway[i], 5.0);
             double x, y = -Clamp(10.0 * G) * F;
             if (H < k) {
                 x = 10.0 * H;
@@ -726,9 +731,17 @@ void DrawStrands(double T, double G, bool testDepth)
             fogged(x - 5.0, y, z);
             fogged(x - 5.0, y, z + 0.25);
         }
-        glEnd();
-        glColor3f(colour.x, colour.y, colour.z);  // the current colour as the strand left it before
     }
+    if (strips > 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glColorPointer(3, GL_FLOAT, 0, colours.data());
+        glMultiDrawArrays(GL_QUAD_STRIP, firsts, counts, strips);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+    glColor3f(colour.x, colour.y, colour.z);  // the current colour as the last strand set it
     if (fogWasOn) glEnable(GL_FOG);
     glPopMatrix();
 }
@@ -942,6 +955,12 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
 
 }  // namespace
 
+double StrandFog(double zEye)
+{
+    const double d = static_cast<double>(kStrandFogDensity) * zEye;
+    return std::exp(-d * d);
+}
+
 // The corners of the mesh's own bounding box are carried through the object matrix, built on the
 // texture stack as the model renderer builds it (pushed and popped here), the camera's view and
 // the projection; a small margin keeps rounding on the side of drawing.
@@ -951,13 +970,35 @@ bool MeshOutsideView(const ShowContext& context, int r, int j)
     if (j < 0 || j >= model.MeshCount()) return false;
     const Mesh& mesh = model.GetMesh(j);
     if (mesh.VertexCount() == 0) return false;
-    double low[3], high[3];
-    for (int a = 0; a < 3; ++a) low[a] = high[a] = mesh.Position(0)[a];
-    for (int i = 1; i < mesh.VertexCount(); ++i)
-        for (int a = 0; a < 3; ++a) {
-            low[a] = std::min(low[a], static_cast<double>(mesh.Position(i)[a]));
-            high[a] = std::max(high[a], static_cast<double>(mesh.Position(i)[a]));
-        }
+    // The box is kept for the last few meshes asked about (the row asks about the same two meshes
+    // fourteen times a frame), known by where their points lie, how many there are and the first
+    // and last point.
+    struct Box {
+        const float* first;
+        int count;
+        Float3 ends[2];
+        double low[3], high[3];
+    };
+    static std::vector<Box> boxes;
+    const int n = mesh.VertexCount();
+    const Float3 ends[2] = {mesh.positions.front(), mesh.positions.back()};
+    auto known = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+        return b.first == mesh.Position(0) && b.count == n && b.ends[0] == ends[0] && b.ends[1] == ends[1];
+    });
+    if (known == boxes.end()) {
+        Box b{mesh.Position(0), n, {ends[0], ends[1]}, {0, 0, 0}, {0, 0, 0}};
+        for (int a = 0; a < 3; ++a) b.low[a] = b.high[a] = mesh.Position(0)[a];
+        for (int i = 1; i < n; ++i)
+            for (int a = 0; a < 3; ++a) {
+                b.low[a] = std::min(b.low[a], static_cast<double>(mesh.Position(i)[a]));
+                b.high[a] = std::max(b.high[a], static_cast<double>(mesh.Position(i)[a]));
+            }
+        if (boxes.size() >= 4) boxes.erase(boxes.begin());
+        boxes.push_back(b);
+        known = boxes.end() - 1;
+    }
+    const double* low = known->low;
+    const double* high = known->high;
 
     GLfloat object[16], view[16], projection[16];
     ModelObjectMatrix(context.modelTransform, model, j, context.modelTime, object);

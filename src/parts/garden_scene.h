@@ -17,6 +17,13 @@ void DrawGardenScene(ShowContext& context, HangingGardenPart& part);
 // kept on the side of "inside".
 bool MeshOutsideView(const ShowContext& context, int r, int j);
 
+// The strands and stems layer's fog: GL_EXP2 towards black (the mode and colour the light threads
+// set) at this density. The strands and stems take it in their vertex colours with GL's fog off:
+// StrandFog is the share of a colour GL's fog keeps at eye z (eye coordinates), exp(-(density
+// |zEye|)^2), GL measuring the fog's distance along the eye's axis.
+inline constexpr float kStrandFogDensity = 0.177f;
+double StrandFog(double zEye);
+
 // The share of the petal glows' square (centred) drawn. The glow picture's texels outside the
 // middle 0.75 of its width, and one texel further for the bilinear filter, stay at 8 of 255 or
 // below, and at the glows' colour (at most 0.06) such a texel adds less than half a step of the

@@ -15,11 +15,13 @@
 #include "render/texture_slots.h"
 #include "support/show_window.h"
 
+#include <GL/glu.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -175,6 +177,77 @@ TEST_F(GardenShow, GlowPictureIsSilentOutsideTheDrawnMiddle)
         EXPECT_LT(high, w - 1 - lastRead) << c.glow;
         EXPECT_GE(high, low) << c.glow << ": the glow picture is black";
     }
+}
+
+// The strands and stems put the layer's fog into their vertex colours instead of letting GL fog
+// each fragment, so StrandFog must be the factor GL's fog applies: a small square at several
+// depths, straight ahead and far off the axis (where the distance along the eye's axis and the
+// distance to the eye differ by half), drawn once fogged by GL and once in the colour StrandFog
+// gives it, reads the same within a step.
+TEST_F(GardenShow, StrandFogIsTheFogGlApplies)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(95.0, 800.0 / 600.0, 0.01, 176.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    const GLfloat black[4] = {0, 0, 0, 1};
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_DENSITY, kStrandFogDensity);
+    const float colour[3] = {1.0f, 0.6f, 0.3f};
+    struct Spot {
+        double x, y, z;  // eye coordinates
+    };
+    for (const Spot& s : {Spot{0, 0, -0.5}, Spot{0, 0, -3}, Spot{0.2, -0.1, -6}, Spot{5.5, 2, -5}, Spot{-9, 0, -8},
+                          Spot{0, 9, -10}}) {
+        GLdouble model[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        GLdouble wx = 0, wy = 0, wz = 0;
+        gluProject(s.x, s.y, s.z, model, projection, viewport, &wx, &wy, &wz);
+        ASSERT_TRUE(wx > 4 && wx < 796 && wy > 4 && wy < 596) << s.x << " " << s.y << " " << s.z;
+        auto square = [&] {
+            const double h = 0.02 * -s.z;  // a few pixels across at any depth
+            glBegin(GL_QUADS);
+            glVertex3d(s.x - h, s.y - h, s.z);
+            glVertex3d(s.x + h, s.y - h, s.z);
+            glVertex3d(s.x + h, s.y + h, s.z);
+            glVertex3d(s.x - h, s.y + h, s.z);
+            glEnd();
+        };
+        std::uint8_t byGl[4] = {}, byVertex[4] = {};
+        glEnable(GL_FOG);
+        glColor3fv(colour);
+        square();
+        glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, byGl);
+        glDisable(GL_FOG);
+        const double f = StrandFog(s.z);
+        glColor3d(colour[0] * f, colour[1] * f, colour[2] * f);
+        square();
+        glReadPixels(static_cast<GLint>(wx), static_cast<GLint>(wy), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, byVertex);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(byGl[c], byVertex[c], 1) << "channel " << c << " at " << s.x << " " << s.y << " " << s.z;
+        EXPECT_GT(byGl[0], 5) << "the square is lost in the fog at " << s.z;
+    }
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GardenShow, TheCloudFillsTheWindow)
