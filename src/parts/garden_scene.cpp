@@ -207,23 +207,38 @@ void DrawRibbons(ShowContext& context, const HangingGardenPart& part, double t)
             const bool falling = U >= 0.5;
             BindTextureSlot(context, 113);
             glColor3f(1, 1, 1);
+            // Brightness along the ribbon: it rises as d^4 towards the bright end. Quads whose
+            // corners all stay below kSilent of a step add nothing (the picture's texels are at
+            // most 1, and the sum is rounded to the 8-bit frame; the alpha they add lands on the
+            // sky box's alpha of 1), so the strip starts or ends at the first quad that can show.
+            constexpr double kSilent = 0.45 / 255.0;
+            double d4[40];
+            for (int j = 0; j < 40; ++j) {
+                const double d = falling ? 1.0 - 0.025 * j : 0.025 * j;
+                d4[j] = d * d * d * d;
+            }
+            int first = 40, last = -1;  // vertex pairs of the quads that can show
+            for (int j = 0; j + 1 < 40; ++j)
+                if (std::max(d4[j], d4[j + 1]) * A >= kSilent) {
+                    first = std::min(first, j);
+                    last = j + 1;
+                }
             Vec3 brightEnd;
             glBegin(GL_QUAD_STRIP);
             for (int j = 0; j < 40; ++j) {
                 const double along = 0.025 * j * std::min(K, 0.5);
                 const double P = falling ? U + 0.5 - along : U + along;
-                const double d = falling ? 1.0 - 0.025 * j : 0.025 * j;
-                const double d4 = d * d * d * d;
-                const double b = d4 * A;
-                glColor3d(b, 0.8 * b, 0.5 * b);
+                const double b = d4[j] * A;
                 const double gamma = -0.2 - P * spread * 2.2;
                 const Vec3 point(static_cast<float>(centre.x + radius * std::sin(gamma)),
                                  static_cast<float>(centre.y + radius * std::cos(gamma) - 0.3 * P), 0.0f);
-                glTexCoord2d(0.0, d4);
-                Vertex(point);
-                glTexCoord2d(1.0, d4);
-                glVertex3d(point.x, point.y + 0.09 * A, point.z);
                 if (j == (falling ? 0 : 39)) brightEnd = point;
+                if (j < first || j > last) continue;
+                glColor3d(b, 0.8 * b, 0.5 * b);
+                glTexCoord2d(0.0, d4[j]);
+                Vertex(point);
+                glTexCoord2d(1.0, d4[j]);
+                glVertex3d(point.x, point.y + 0.09 * A, point.z);
             }
             glEnd();
             BindTextureSlot(context, 110);
