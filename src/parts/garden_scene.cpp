@@ -33,6 +33,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -165,7 +166,32 @@ void DrawSkyAndBackdrop(ShowContext& context, HangingGardenPart& part, double t)
     glPushMatrix();
     glTranslatef(0, 0, -16);
     glDepthMask(GL_FALSE);
-    if (D > 0.0001) DrawBillboard(0.0, 45.0, 30.0);
+    if (D > 0.0001) {
+        // The backdrop is faint: only the part of its square whose texels can add light is drawn,
+        // in the same place with the same texture coordinates as in the whole billboard. Left out,
+        // the rest adds nothing: its colour rounds to zero, and its alpha lands on the alpha of 1
+        // that the sky (or the clear before it) left in every pixel.
+        const std::array<double, 4> drawn =
+            BackdropDrawnPart(part.backdropBoxes, part.backdropWidth, part.backdropHeight, D);
+        if (drawn[0] <= drawn[2] && drawn[1] <= drawn[3]) {
+            StripModelViewRotation();
+            glScalef(45.0f, 30.0f, 0.0f);
+            glRotatef(0.0f, 0.0f, 0.0f, 1.0f);  // the billboard's turn (none), as DrawBillboard makes it
+            const float s0 = static_cast<float>(drawn[0]), t0 = static_cast<float>(drawn[1]);
+            const float s1 = static_cast<float>(drawn[2]), t1 = static_cast<float>(drawn[3]);
+            // The whole square runs from -1 to 1 as its texture coordinates run from 0 to 1.
+            auto corner = [](float s, float t) {
+                glTexCoord2f(s, t);
+                glVertex3f(2.0f * s - 1.0f, 2.0f * t - 1.0f, 0.0f);
+            };
+            glBegin(GL_QUADS);
+            corner(s0, t0);
+            corner(s1, t0);
+            corner(s1, t1);
+            corner(s0, t1);
+            glEnd();
+        }
+    }
     glDepthMask(GL_TRUE);
     glPopMatrix();
     glDisable(GL_BLEND);
@@ -969,6 +995,55 @@ void DrawGlassRow(ShowContext& context, HangingGardenPart& part, double t)
 }
 
 }  // namespace
+
+std::vector<std::array<int, 4>> BackdropLoudBoxes(const std::uint8_t* rgb, int width, int height)
+{
+    // Each texel's loudness in steps, the loudest first bounding its own box, then every box
+    // widened by all louder ones.
+    std::vector<std::array<int, 4>> boxes;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* texel = rgb + 3 * (std::size_t(y) * width + x);
+            const double loudness = std::max({0.07 * texel[0], 0.06 * texel[1], 0.03 * texel[2]});
+            const std::size_t k = static_cast<std::size_t>(loudness / kBackdropLoudnessStep);
+            if (boxes.size() <= k) boxes.resize(k + 1, {width, height, -1, -1});
+            std::array<int, 4>& b = boxes[k];
+            b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+        }
+    for (std::size_t k = boxes.size(); k-- > 1;) {
+        const std::array<int, 4>& louder = boxes[k];
+        std::array<int, 4>& b = boxes[k - 1];
+        b = {std::min(b[0], louder[0]), std::min(b[1], louder[1]), std::max(b[2], louder[2]), std::max(b[3], louder[3])};
+    }
+    return boxes;
+}
+
+std::array<double, 4> BackdropDrawnPart(const std::vector<std::array<int, 4>>& boxes, int width, int height, double D)
+{
+    if (boxes.empty() || width <= 0 || height <= 0) return {0.0, 0.0, 1.0, 1.0};
+    // Texels below kBackdropSilent / D add nothing; the entry at or below that loudness bounds
+    // every texel that may.
+    const double quiet = kBackdropSilent / D;
+    const std::size_t k = std::min(static_cast<std::size_t>(std::max(quiet / kBackdropLoudnessStep, 0.0)), boxes.size() - 1);
+    const std::array<int, 4>& b = boxes[k];
+    if (b[0] > b[2] || b[1] > b[3]) return {1.0, 1.0, 0.0, 0.0};
+    // A sample at s reads texels floor(s w - 1/2) and the next, so texel i is read for s in
+    // [(i - 1/2) / w, (i + 3/2) / w); half a texel more on each side against rounding. A loud
+    // texel at the picture's edge is also read from the far edge (the picture repeats): then the
+    // whole width is drawn.
+    auto span = [](int low, int high, int size, double& from, double& to) {
+        if (low <= 1 || high >= size - 2) {
+            from = 0.0, to = 1.0;
+            return;
+        }
+        from = (low - 1.0) / size;
+        to = (high + 2.0) / size;
+    };
+    std::array<double, 4> drawn{};
+    span(b[0], b[2], width, drawn[0], drawn[2]);
+    span(b[1], b[3], height, drawn[1], drawn[3]);
+    return drawn;
+}
 
 double StrandFog(double zEye)
 {

@@ -5,6 +5,10 @@
 // carried state (emitter angles, spin, drift, the sphere points) and fixed seeds.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 struct ShowContext;
 class HangingGardenPart;
 
@@ -33,3 +37,20 @@ inline constexpr double kPetalGlowShare = 0.75;
 // The same for the glows at the bright ends of the rising ribbons (the same picture, at colour
 // 0.08 at most): there texels of 6 of 255 or below add nothing (0.08 x 6 = 0.48 of a step).
 inline constexpr double kRibbonGlowShare = 0.75;
+
+// The fish backdrop adds its picture times (0.07, 0.06, 0.03) D to the frame, and a texel adds
+// nothing to the 8-bit frame while D times its loudness, max(0.07 r, 0.06 g, 0.03 b) with r, g, b
+// in 0..255, stays below kBackdropSilent (of a step; below half a step rounds to nothing).
+inline constexpr double kBackdropSilent = 0.45;
+inline constexpr double kBackdropLoudnessStep = 0.05;
+
+// Texel boxes {x0, y0, x1, y1} (inclusive; x0 > x1 when empty) of an RGB picture: entry k bounds
+// every texel whose loudness is at least k kBackdropLoudnessStep. The last entry covers the
+// loudest texel, so every loudness has an entry.
+std::vector<std::array<int, 4>> BackdropLoudBoxes(const std::uint8_t* rgb, int width, int height);
+
+// The part of the backdrop's square that must be drawn at brightness D, as texture coordinates
+// {s0, t0, s1, t1} (the square's corners are 0 and 1): every sample outside it reads (bilinear,
+// repeating) only texels that add nothing. s0 > s1 when nothing needs drawing.
+std::array<double, 4> BackdropDrawnPart(const std::vector<std::array<int, 4>>& boxes, int width, int height,
+                                        double D);

@@ -111,6 +111,20 @@ void HangingGardenPart::Load(ShowContext& context)
     LoadTexture(context, "textures/gradient12.jpg", 113);
     LoadTexture(context, "textures/water.jpg", 114);
     LoadTexture(context, "textures/fish.jpg", 115);
+    // Where the backdrop's picture can add light at all (the backdrop is drawn faint).
+    glBindTexture(GL_TEXTURE_2D, SlotTexture(context, 115));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &backdropWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &backdropHeight);
+    backdropBoxes.clear();
+    if (backdropWidth > 0 && backdropHeight > 0) {
+        std::vector<std::uint8_t> rgb(std::size_t(backdropWidth) * backdropHeight * 3);
+        GLint alignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        backdropBoxes = BackdropLoudBoxes(rgb.data(), backdropWidth, backdropHeight);
+    }
     LoadBlurChain(context, "textures/focal.jpg", "textures/focalalpha.jpg", 120, 40);
     LoadTextureWithAlpha(context, "textures/moonalpha.jpg", "textures/moonalpha.jpg", 190);
     LoadTextureWithAlpha(context, "textures/moon1.jpg", "textures/moon1.jpg", 191);

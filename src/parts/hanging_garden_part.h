@@ -4,6 +4,7 @@
 // and film grain; warms up the blob scene from t = 113.5 and hands over to it at 118.5.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "core/frame_input.h"
@@ -35,6 +36,9 @@ public:
     // The sphere layer's points as last computed (entries keep their values between frames).
     std::vector<GardenParticle> spherePoints;
     FrameInput input;  // copy of this frame's input
+    // The fish backdrop picture's loud boxes (BackdropLoudBoxes) and its size.
+    std::vector<std::array<int, 4>> backdropBoxes;
+    int backdropWidth = 0, backdropHeight = 0;
 };
 
 // The garden's scripted camera at its time t; pulse (the cloud's hit value of the previous frame)

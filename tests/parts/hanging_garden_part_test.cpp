@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -241,6 +242,74 @@ TEST_F(GardenShow, StrandFogIsTheFogGlApplies)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(byGl[c], byVertex[c], 1) << "channel " << c << " at " << s.x << " " << s.y << " " << s.z;
         EXPECT_GT(byGl[0], 5) << "the square is lost in the fog at " << s.z;
+    }
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The fish backdrop is drawn only over the part of its square that BackdropDrawnPart names. The
+// whole square, drawn as the backdrop is (its picture modulated by its colour at brightness D,
+// added) over a frame with alpha 1, must leave every pixel whose sample falls outside that part
+// as it was, at faint and at full brightness; inside, the fish must show.
+TEST_F(GardenShow, BackdropAddsNothingOutsideItsDrawnPart)
+{
+    ASSERT_FALSE(part->backdropBoxes.empty());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, SlotTexture(showContext, 115));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    std::vector<std::uint8_t> frame(800 * 600 * 4);
+    for (double D : {0.02, 0.21, 0.7, 1.0, 1.7}) {
+        glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3d(0.07 * D, 0.06 * D, 0.03 * D);
+        glBegin(GL_QUADS);  // the square filling the viewport: pixel x samples s = (x + 1/2) / 800
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        const std::array<double, 4> drawn =
+            BackdropDrawnPart(part->backdropBoxes, part->backdropWidth, part->backdropHeight, D);
+        int changedOutside = 0, changedInside = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const std::uint8_t* p = &frame[4 * (std::size_t(y) * 800 + x)];
+                const bool changed = p[0] != 51 || p[1] != 51 || p[2] != 51 || p[3] != 255;
+                const double s = (x + 0.5) / 800.0, t = (y + 0.5) / 600.0;
+                const bool inside = s >= drawn[0] && s <= drawn[2] && t >= drawn[1] && t <= drawn[3];
+                (inside ? changedInside : changedOutside) += changed;
+            }
+        EXPECT_EQ(changedOutside, 0) << "D " << D;
+        if (D >= 0.2) {
+            EXPECT_GT(changedInside, 1000) << "D " << D;
+        }
+        if (D <= 0.21) {
+            EXPECT_LT((drawn[2] - drawn[0]) * (drawn[3] - drawn[1]), 0.9) << "D " << D << ": nothing left out";
+        }
     }
     glPopAttrib();
     glPopMatrix();
