@@ -25,6 +25,7 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,7 +135,12 @@ void PeelPicture(double peel)
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
+    glColor4f(1, 1, 1, 0.9f);   // as every strip's points have it
     DiscardRandom(3);
+    struct Point {
+        double qx, qy;
+    };
+    Point points[100];
     for (int i = 0; i < 40; ++i) {
         const double r = 0.025 * i;   // the strip's texture s
         DiscardRandom(3);
@@ -142,26 +148,36 @@ void PeelPicture(double peel)
         const double v = EaseCurve(Clamp(9.0 * peel - 0.4 * r), 1.0) * (1.0 - B);
         RandomVector();   // not used
         const double z = 0.25 * i - 5.0;
-        glBegin(GL_QUAD_STRIP);
+        int flat = 0;   // points 0 .. flat - 1 lie flat on the floor
         for (int j = 0; j < 100; ++j) {
             const double A = 0.01 * j;
-            double qx, qy;
             if (A < B) {
-                qx = 10.0 * A;
-                qy = 0.0;
+                points[j] = {10.0 * A, 0.0};
+                flat = j + 1;
             } else {
                 // Curls up with a radius shrinking along the strip.
                 const double theta = kPi - 16.0 * (A - B);
                 const double rho = v * (1.0 - (A - B));
-                qx = 10.0 * B + rho * std::sin(theta);
-                qy = rho * std::cos(theta) + v;
+                points[j] = {10.0 * B + rho * std::sin(theta), rho * std::cos(theta) + v};
             }
+        }
+        // The flat part is one quad: its points lie on the strip's two straight edges, and the
+        // texture's t runs along them in step with x, so the quads between them only split it.
+        // With no curl (v = 0) every curled point sits on the first one, and the quads between
+        // them cover no pixel.
+        const int curledEnd = v == 0.0 ? std::min(flat + 1, 100) : 100;
+        const auto emit = [&](int j) {
+            const double A = 0.01 * j;
             glColor4f(1, 1, 1, 0.9f);
             glTexCoord2d(r, 1.0 - A);
-            glVertex3d(qx - 5.0, qy, z);
+            glVertex3d(points[j].qx - 5.0, points[j].qy, z);
             glTexCoord2d(r + 0.025, 1.0 - A);
-            glVertex3d(qx - 5.0, qy, z + 0.25);
-        }
+            glVertex3d(points[j].qx - 5.0, points[j].qy, z + 0.25);
+        };
+        if (curledEnd < 2) continue;   // one pair of points: no quad
+        glBegin(GL_QUAD_STRIP);
+        for (int j = 0; j < curledEnd; ++j)
+            if (j == 0 || j >= flat - 1) emit(j);
         glEnd();
     }
     glPopMatrix();
