@@ -75,6 +75,30 @@ std::string Vec4Literal(const float v[4])
     return "vec4(" + Literal(v[0]) + ", " + Literal(v[1]) + ", " + Literal(v[2]) + ", " + Literal(v[3]) + ")";
 }
 
+// A copy whose rectangle holds every pixel centre of the viewport is marked by this rectangle:
+// its taps need no test of the position (the rasteriser makes no fragment outside the viewport).
+constexpr float kWholeView = 1e30f;
+bool CoversWholeView(const CopyPlacement& placement)
+{
+    return placement.rect[0] == -kWholeView && placement.rect[1] == -kWholeView &&
+           placement.rect[2] == kWholeView && placement.rect[3] == kWholeView;
+}
+
+// Marks the placement as covering the whole view when every pixel centre (x + 0.5, y + 0.5) of
+// the viewport passes its rectangle's test as the program makes it (x >= left, x < right, in
+// single precision).
+void MarkIfWholeView(CopyPlacement& placement, const GLint viewport[4])
+{
+    const float left = static_cast<float>(viewport[0]) + 0.5f, bottom = static_cast<float>(viewport[1]) + 0.5f;
+    const float right = static_cast<float>(viewport[0] + viewport[2]) - 0.5f;
+    const float top = static_cast<float>(viewport[1] + viewport[3]) - 0.5f;
+    const float* r = placement.rect;
+    if (viewport[2] > 0 && viewport[3] > 0 && r[0] <= left && right < r[2] && r[1] <= bottom && top < r[3]) {
+        placement.rect[0] = placement.rect[1] = -kWholeView;
+        placement.rect[2] = placement.rect[3] = kWholeView;
+    }
+}
+
 // The taps are unrolled. The second output's alpha is 1 inside copy 0 and 0 outside: blended
 // with GL_ONE, GL_ONE_MINUS_SRC1_ALPHA, copy 0 replaces the window's colour and alpha there and
 // the others add. Into a frame without alpha (the window) only the colour is summed.
@@ -103,18 +127,27 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements, int la
         "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
         "    precise " + type + " level = texture(image, st)" + part + " * tint" + part + " * 255.0;\n"
         "    return Covers(rect, p) ? roundEven(level) : " + type + "(0.0);\n"
+        "}\n" +
+        type + " TapWhole(sampler2D image, vec4 tint, vec4 map, vec2 p)\n"
+        "{\n"
+        "    vec2 st = vec2(map.x * p.x + map.y, map.z * p.y + map.w);\n"
+        "    precise " + type + " level = texture(image, st)" + part + " * tint" + part + " * 255.0;\n"
+        "    return roundEven(level);\n"
         "}\n"
         "void main()\n"
         "{\n"
         "    vec2 p = gl_FragCoord.xy;\n"
         "    " + type + " sum = " + type + "(0.0);\n";
-    for (int i = 0; i < count; ++i)
-        s += "    sum += Tap(picture, colour, " + Vec4Literal(placements[i].map) + ", " +
-             Vec4Literal(placements[i].rect) + ", p);\n";
+    const auto tap = [](const std::string& image, const std::string& tint, const CopyPlacement& placement) {
+        if (CoversWholeView(placement))
+            return "    sum += TapWhole(" + image + ", " + tint + ", " + Vec4Literal(placement.map) + ", p);\n";
+        return "    sum += Tap(" + image + ", " + tint + ", " + Vec4Literal(placement.map) + ", " +
+               Vec4Literal(placement.rect) + ", p);\n";
+    };
+    for (int i = 0; i < count; ++i) s += tap("picture", "colour", placements[i]);
     for (int i = 0; i < layers; ++i) {
         const std::string n = std::to_string(i);
-        s += "    sum += Tap(layer" + n + ", layerColour" + n + ", " + Vec4Literal(layerPlacements[i].map) + ", " +
-             Vec4Literal(layerPlacements[i].rect) + ", p);\n";
+        s += tap("layer" + n, "layerColour" + n, layerPlacements[i]);
     }
     if (grain)
         s += "    vec3 q = vec3(p, 1.0);\n"
@@ -126,8 +159,11 @@ std::string EchoProgramSource(int count, const CopyPlacement* placements, int la
         s += "    copies = vec4(min(sum, vec3(255.0)) / 255.0, 1.0);\n";
     else
         s += "    copies = min(sum, vec4(255.0)) / 255.0;\n";
-    s += "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
-         "}\n";
+    if (CoversWholeView(placements[0]))
+        s += "    replaced = vec4(1.0);\n}\n";
+    else
+        s += "    replaced = vec4(Covers(" + Vec4Literal(placements[0].rect) + ", p) ? 1.0 : 0.0);\n"
+             "}\n";
     return s;
 }
 
@@ -286,6 +322,10 @@ bool DrawInOnePass(const ZoomEcho& echo, int sizeCode, const EchoOverlay* overla
         if (overlay->scale[i] > largest) largest = overlay->scale[i];
     }
     const bool grain = overlay && overlay->grain;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i = 0; i < echo.count; ++i) MarkIfWholeView(placements[i], viewport);
+    for (int i = 0; i < layers; ++i) MarkIfWholeView(layerPlacements[i], viewport);
 
     GLint previous = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
