@@ -5,6 +5,9 @@
 // (glFinish in between) and, after the runs, prints wall-clock and CPU milliseconds (all threads:
 // the rasteriser's work too) per step and time. Needs the generated data folder (the build dir).
 //   build/bench/tentacle_bench --benchmark_filter=Phases
+// Instructions per step (one callgrind dump per step and frame), loading passed uninstrumented:
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --instr-atstart=no
+//     build/bench/tentacle_bench --benchmark_filter='Phases/10/'   (one line)
 // BM_TentacleFrameUnmarked times whole frames as the show draws them (no finish between steps):
 // wall and CPU milliseconds (all threads), median.
 #include "part_bench.h"
@@ -17,6 +20,11 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TENTACLE_BENCH_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -113,6 +121,11 @@ void BM_TentaclePhases(benchmark::State& state)
     }
     const int T = static_cast<int>(state.range(0));
     WarmUp(T);
+#ifdef TENTACLE_BENCH_CALLGRIND
+    // A callgrind run may start with instrumentation off (--instr-atstart=no) to pass the loading
+    // quickly: the measured frames are counted either way.
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
     TimePartPhases(state, phaseTable[T], "T=" + std::to_string(T), [&] {
         PlaceAt(T);
         double still = 0.0;
