@@ -383,6 +383,10 @@ void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, do
     glBindTexture(GL_TEXTURE_2D, ribbon.texture);  // as the ribbon would leave it
     if (range.none) return;
     const std::vector<RibbonVertex> v = RibbonVertices(ribbon);
+    // Under so dim a colour a texel adds at most four steps, and blending it with its neighbours
+    // moves what it adds by a step at most: the nearest texel does, for a single fetch a fragment.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     const auto corner = [&](std::size_t i) {
         const RibbonVertex& r = v[i];
         return StreakCorner{r.position.x, r.position.y, r.position.z, r.s, r.t};
@@ -395,6 +399,8 @@ void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, do
         EmitBandOfTriangle(a0, b1, a1, range.low, range.high);
     }
     glEnd();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // as the picture was loaded
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 bool BoxOutsideView(const double lo[3], const double hi[3])

@@ -67,7 +67,9 @@ Vec3 EyeInCurrentFrame();
 // 8 bits anywhere) and the streak's sides round to nothing under it, only the band of each of the
 // ribbon's triangles where the streak can add light is drawn: pieces of the same triangles, in
 // their planes, with their texture coordinates, so each pixel there gets its fragment as before
-// up to rounding. Otherwise, the whole ribbon as DrawRibbon draws it. Leaves the texture bound.
+// up to rounding, and the nearest texel in place of the four blended (a step of 8 bits at most
+// under the dim colour). Otherwise, the whole ribbon as DrawRibbon draws it. Leaves the texture
+// bound, filtered linearly as loaded.
 void DrawStreakRibbon(const RibbonArgs& ribbon, const StreakColumns& columns, double colourMax);
 
 // One vine of 40 segments (quads, inside the caller's glBegin(GL_QUADS)) from start along

@@ -494,9 +494,9 @@ TEST(TentacleStreaks, OneDrawCoversTheBillboardsPixelsButForEdgeRounding)
 
 // Streak ribbons of the show's streak picture, dim to bright, passing near and far, over the
 // screen's edges and through the viewer, added over grey: the dim ones drawn as the bands that
-// can add light give the whole ribbons' picture but for a level here and there where rounding in
-// the rasteriser's set-up of the smaller triangles tips a value, for far fewer fragments; the
-// bright ones are drawn whole.
+// can add light, from the nearest texel, give the whole ribbons' picture but for a level here and
+// there where rounding in the rasteriser's set-up of the smaller triangles or the nearest texel in
+// place of four tips a value, for far fewer fragments; the bright ones are drawn whole.
 TEST(TentacleRibbons, DimRibbonsDrawnAsTheirBandsGiveTheWholeRibbonsPicture)
 {
     ASSERT_TRUE(OpenShow()) << "needs a GL window and the generated data";
@@ -517,9 +517,10 @@ TEST(TentacleRibbons, DimRibbonsDrawnAsTheirBandsGiveTheWholeRibbonsPicture)
     for (const Vec3& eye : eyes)
         for (double d : {0.1, 0.13, 0.4, 1.9}) {
             SCOPED_TRACE(testing::Message() << "eye " << eye.x << " " << eye.y << " " << eye.z << " d " << d);
-            GLuint samples[2] = {0, 0};
-            std::vector<std::uint8_t> pictures[2];
-            for (int banded = 0; banded < 2; ++banded) {
+            // 0: whole ribbons, 1: through DrawStreakRibbon, 2: whole ribbons from the nearest texel.
+            GLuint samples[3] = {0, 0, 0};
+            std::vector<std::uint8_t> pictures[3];
+            for (int way = 0; way < 3; ++way) {
                 glViewport(0, 0, 800, 600);
                 glMatrixMode(GL_PROJECTION);
                 glLoadIdentity();
@@ -538,29 +539,44 @@ TEST(TentacleRibbons, DimRibbonsDrawnAsTheirBandsGiveTheWholeRibbonsPicture)
                 GLuint query = 0;
                 glGenQueries(1, &query);
                 glBeginQuery(GL_SAMPLES_PASSED, query);
+                glBindTexture(GL_TEXTURE_2D, streak);
+                const GLint filter = way == 2 ? GL_NEAREST : GL_LINEAR;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
                 for (int i = 0; i < 40; ++i) {
                     const double u0 = 1.9 * i + 0.37;
                     glColor3d(0.08 * d, 0.06 * d, 0.04 * d);
                     const RibbonArgs ribbon{eye, &spine, 10, u0, u0 + 0.07, 2.0, streak};
-                    if (banded)
+                    if (way == 1)
                         DrawStreakRibbon(ribbon, part.streakColumns, 0.08 * d);
                     else
                         DrawRibbon(ribbon);
                 }
                 glEndQuery(GL_SAMPLES_PASSED);
-                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples[banded]);
+                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples[way]);
                 glDeleteQueries(1, &query);
+                glBindTexture(GL_TEXTURE_2D, streak);
+                GLint left = 0;
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &left);
+                if (way == 1) {
+                    EXPECT_EQ(left, GL_LINEAR);  // the picture is left filtered as loaded
+                }
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glFinish();
-                pictures[banded] = testgl::ReadPixels(800, 600);
+                pictures[way] = testgl::ReadPixels(800, 600);
             }
+            // The dim ribbons' bands against the whole ribbons sampled the same way (nearest): the
+            // same pixels but for set-up rounding; against the whole ribbons as drawn before: at
+            // most a few levels apart anywhere.
+            const std::vector<std::uint8_t>& sameSampling = d < 0.2 ? pictures[2] : pictures[0];
             std::size_t differing = 0, lit = 0;
             int worst = 0;
             for (std::size_t k = 0; k < pictures[0].size(); k += 4) {
                 bool differs = false;
                 for (int c = 0; c < 3; ++c) {
-                    const int delta = std::abs(pictures[0][k + c] - pictures[1][k + c]);
-                    worst = std::max(worst, delta);
-                    differs = differs || delta != 0;
+                    worst = std::max(worst, std::abs(pictures[0][k + c] - pictures[1][k + c]));
+                    differs = differs || sameSampling[k + c] != pictures[1][k + c];
                 }
                 differing += differs;
                 lit += pictures[0][k] > 26;
