@@ -251,7 +251,9 @@ void DrawDust(ShowContext& context, const BlobPart& part, double T)
 void DrawSparkle(const SpriteFootprint& footprint)
 {
     constexpr double kHalf = 0.185;
-    constexpr int kBands = 16;
+    // Each band is a draw of its own, which costs about as much as the fill a finer cut saves:
+    // at the statues' closest, 8 bands came out cheapest (2, 4, 11, 16 and 40 all cost more).
+    constexpr int kBands = 8;
     GLfloat m[16], p[16];
     GLint viewport[4];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
