@@ -436,19 +436,7 @@ void DrawStatueFigures(ShowContext& context, double T)
     const std::vector<std::pair<Vec3, Vec3>> boxes = MeshBoxes(context.modelSlots[kStatueModel].reader);
     // Of each statue mesh only the faces that can reach a pixel go to GL.
     const FaceChooser chooser = FragmentFaceChooser();
-    // Nearest first: the depth test then spares the shading of what a nearer statue hides. The
-    // statues are opaque and each sets its own colour and program, so the order changes a pixel
-    // only where two statues reach it at the very same depth.
-    std::array<StatuePlacement, kBlobStatues> statues = PlaceStatues(T);
-    const Vec3 eye = context.camera.eye;
-    auto distance = [&](const StatuePlacement& s) {
-        const double dx = double(s.position.x) - eye.x, dy = double(s.position.y) - eye.y,
-                     dz = double(s.position.z) - eye.z;
-        return dx * dx + dy * dy + dz * dz;
-    };
-    std::stable_sort(statues.begin(), statues.end(),
-                     [&](const StatuePlacement& a, const StatuePlacement& b) { return distance(a) < distance(b); });
-    for (const StatuePlacement& statue : statues) {
+    for (const StatuePlacement& statue : PlaceStatues(T)) {
         context.modelTransform.translate = statue.position;
         context.modelTransform.scale = statue.scale;
         glColor3f(statue.colour.x, statue.colour.y, statue.colour.z);
