@@ -527,6 +527,15 @@ void DrawBlobScene(ShowContext& context, BlobPart& part)
 {
     if (handOverFlags.blobPrepare) return;
     const double T = part.localTime;
+    // The garden's last pass leaves depth writes off in the render target's context, and this
+    // pass's clear then kept the garden's depth: the houses' parts and the statues would be drawn
+    // over one another in the order they come. Turn them on and clear again, once.
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    if (!depthWrites) {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     SetUp(context);
     if (SecondPhase(part)) DrawStatueFigures(context, T);
     MarkFramePhase("scene: statues");

@@ -166,6 +166,25 @@ TEST(BlobPart, OnlyHouseAndPictureUntilTheDustComesIn)
     ClearHandOverFlags();
 }
 
+// The garden's last pass leaves depth writes off in the render target's context; the statues and
+// the house must still hide what lies behind them, as when the scene is the first to draw.
+TEST(BlobPart, DrawsTheSameWhenThePartBeforeLeftDepthWritesOff)
+{
+    BlobPart& part = LoadedBlobPart();
+    ClearHandOverFlags();
+    handOverFlags.blobActive = 1;
+    HoldAt(part, 30.0, 3.2, 3);  // statues risen in front of the house
+    const std::vector<std::uint8_t> expected = SceneCapture();
+    MakeTargetCurrent(renderTarget);
+    glDepthMask(GL_FALSE);
+    HoldAt(part, 30.0, 3.2, 3);
+    const std::vector<std::uint8_t> drawn = SceneCapture();
+    int differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) differing += drawn[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    ClearHandOverFlags();
+}
+
 TEST(BlobPart, HouseCompleteAtThirtyFiveAndGoneJustAfter)
 {
     BlobPart& part = LoadedBlobPart();
