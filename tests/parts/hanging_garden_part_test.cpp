@@ -61,6 +61,17 @@ protected:
     static inline HangingGardenPart* part = nullptr;
 };
 
+// Undoes a drawing test's set-up: the attributes, then the model-view and projection matrices it
+// pushed, leaving the model-view matrix current.
+void PopViewAndAttributes()
+{
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 TEST_F(GardenShow, LoadScattersTheSphereAndSeedsTheEmitters)
 {
     double angles[kGardenAngleCount];
@@ -243,11 +254,7 @@ TEST_F(GardenShow, StrandFogIsTheFogGlApplies)
             EXPECT_NEAR(byGl[c], byVertex[c], 1) << "channel " << c << " at " << s.x << " " << s.y << " " << s.z;
         EXPECT_GT(byGl[0], 5) << "the square is lost in the fog at " << s.z;
     }
-    glPopAttrib();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    PopViewAndAttributes();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -311,11 +318,7 @@ TEST_F(GardenShow, BackdropAddsNothingOutsideItsDrawnPart)
             EXPECT_LT((drawn[2] - drawn[0]) * (drawn[3] - drawn[1]), 0.9) << "D " << D << ": nothing left out";
         }
     }
-    glPopAttrib();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    PopViewAndAttributes();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
